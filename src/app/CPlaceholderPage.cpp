@@ -1,29 +1,55 @@
 #include "app/CPlaceholderPage.h"
 
 #include "app/AppText.h"
+#include "app/ApplyWindowLanguage.h"
 
 #include <QVBoxLayout>
 
 QString PageTitle(PageKind kind)
 {
     switch (kind) {
-    case PageKind::Music: return TextPair("话筒与音乐输入", "Mic and music input");
-    case PageKind::Efx: return TextPair("回声与混响均衡", "Echo and reverb EQ");
-    case PageKind::Output: return TextPair("输出调节", "Output");
-    case PageKind::Delay: return TextPair("延时", "Delay");
-    case PageKind::Comp: return TextPair("压限器", "Compressor");
-    case PageKind::SoundField: return TextPair("声场", "Sound field");
+    case PageKind::Music:
+        return PairText("话筒与音乐输入", "Mic and music input");
+    case PageKind::Efx:
+        return PairText("回声与混响均衡", "Echo and reverb EQ");
+    case PageKind::Output:
+        return PairText("输出调节", "Output");
+    case PageKind::Delay:
+        return PairText("延时", "Delay");
+    case PageKind::Comp:
+        return PairText("压限器", "Compressor");
+    case PageKind::SoundField:
+        return PairText("声场", "Sound field");
     }
     return {};
+}
+
+int ToolDialogId(ToolKind kind)
+{
+    switch (kind) {
+    case ToolKind::Features:
+        return 457;
+    case ToolKind::Remote:
+        return 373;
+    case ToolKind::MachineSettings:
+        return 335;
+    case ToolKind::NoiseGate:
+        return 423;
+    }
+    return 0;
 }
 
 QString ToolTitle(ToolKind kind)
 {
     switch (kind) {
-    case ToolKind::Features: return TextPair("特色功能", "Features");
-    case ToolKind::Remote: return TextPair("遥控学习", "Learn remoter control ");
-    case ToolKind::MachineSettings: return TextPair("机器设置", "Machine Set");
-    case ToolKind::NoiseGate: return TextPair("噪声门设置", "Noise gate setting");
+    case ToolKind::Features:
+        return PairText("特色功能", "Features");
+    case ToolKind::Remote:
+        return PairText("遥控学习", "Learn remoter control ");
+    case ToolKind::MachineSettings:
+        return PairText("机器设置", "Machine Set");
+    case ToolKind::NoiseGate:
+        return PairText("噪声门设置", "Noise gate setting");
     }
     return {};
 }
@@ -31,7 +57,8 @@ QString ToolTitle(ToolKind kind)
 CPlaceholderPage::CPlaceholderPage(PageKind kind, QWidget* parent)
     : CPageBase(parent), kind_(kind), title_(new QLabel(this)), note_(new QLabel(this))
 {
-    setObjectName(QString("page-%1").arg(QString::fromLatin1(kPageNames[static_cast<size_t>(kind)])));
+    setObjectName(
+        QString("page-%1").arg(QString::fromLatin1(kPageNames[static_cast<size_t>(kind)])));
     setProperty("placeholder", true);
     auto* layout = new QVBoxLayout(this);
     layout->addStretch(1);
@@ -48,9 +75,9 @@ CPlaceholderPage::CPlaceholderPage(PageKind kind, QWidget* parent)
 void CPlaceholderPage::Relabel()
 {
     title_->setText(PageTitle(kind_));
-    QString note = TextPair("此页面尚未构建", "This page is not built yet");
+    QString note = PairText("此页面尚未构建", "This page is not built yet");
     if (kind_ == PageKind::Output && group_ >= 0) {
-        note += TextPair("（通道组 %1）", " (channel group %1)").arg(group_);
+        note += PairText("（通道组 %1）", " (channel group %1)").arg(group_);
     }
     note_->setText(note);
 }
@@ -79,5 +106,6 @@ CPlaceholderTool::CPlaceholderTool(ToolKind kind, QWidget* parent)
 void CPlaceholderTool::Relabel()
 {
     setWindowTitle(ToolTitle(kind_));
-    note_->setText(TextPair("此窗口尚未构建", "This window is not built yet"));
+    ApplyWindowLanguage(this, ToolDialogId(kind_));
+    note_->setText(PairText("此窗口尚未构建", "This window is not built yet"));
 }
