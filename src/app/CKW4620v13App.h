@@ -6,6 +6,7 @@
 #include "pageapi/PageRegistry.h"
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -24,8 +25,9 @@ struct AppOptions
     bool emulate = false;
     QString emulateState; // --emulate=STATE
     QString screenshot;   // --screenshot FILE
+    QSize windowSize;     // --size WxH: the window's size in a screenshot
     std::optional<PageKind> page;
-    int group = -1;                // the output of an output page name ("output-sub": 2)
+    int group = -1;               // the output of an output page name ("output-sub": 2)
     std::optional<ToolKind> tool; // --tool NAME: the screenshot shows that tool window
     int language = -1;            // --lang 0|1
     bool listPages = false;
