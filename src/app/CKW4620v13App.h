@@ -3,6 +3,7 @@
 // mode file named on the command line, and the orderly end.
 
 #include "app/CMainFrame.h"
+#include "link/emulator/EmulatorOptions.h"
 #include "pageapi/PageRegistry.h"
 
 #include <QObject>
@@ -23,9 +24,11 @@ class VirtualHidBus;
 struct AppOptions
 {
     bool emulate = false;
-    QString emulateState; // --emulate=STATE
-    QString screenshot;   // --screenshot FILE
-    QSize windowSize;     // --size WxH: the window's size in a screenshot
+    QString emulateState;  // --emulate=STATE
+    EmulatorFaults faults; // --emulate-fault=SPEC (with --emulate)
+    bool faultGiven = false;
+    QString screenshot; // --screenshot FILE
+    QSize windowSize;   // --size WxH: the window's size in a screenshot
     std::optional<PageKind> page;
     int group = -1;               // the output of an output page name ("output-sub": 2)
     std::optional<ToolKind> tool; // --tool NAME: the screenshot shows that tool window
