@@ -105,7 +105,7 @@ protected:
         frame_->View()->SetPause([](int) {});
         frame_->Ui().SetBoxHook([this](const QString& text, const QString& caption) {
             boxes_.push_back((caption + " | " + text).toStdString());
-            return UiAnswer::Ok;
+            return answer_;
         });
         frame_->show();
         ASSERT_TRUE(WaitSettled(1));
@@ -208,6 +208,7 @@ protected:
     std::unique_ptr<CMainFrame> frame_;
     ControllerSession* session_ = nullptr;
     std::vector<std::string> boxes_;
+    UiAnswer answer_ = UiAnswer::Ok; // how every box is answered
     PauseFunction previousPause_;
     std::mutex mutex_;
     std::vector<Report> sent_;
@@ -272,7 +273,17 @@ TEST_F(ToolWindowsOnProcessor, ModeButtonResetsThatModeAndReadsTheProcessorAgain
     ASSERT_NE(dialog, nullptr);
     const int syncs = session_->Controller().SyncsHandled();
     const uint64_t models = processor_->RequestCount(kCmdModel);
-    const size_t mark = Mark();
+    // A No leaves the mode alone.
+    answer_ = UiAnswer::No;
+    size_t mark = Mark();
+    QTest::mouseClick(dialog->ModeButton(2), Qt::LeftButton);
+    EXPECT_EQ(boxes_,
+              std::vector<std::string>{"信息 | 确定要将机器模式三[User 3]恢复为出厂设置吗?"});
+    EXPECT_TRUE(CommandsSince(mark).empty());
+    EXPECT_EQ(session_->Controller().SyncsHandled(), syncs);
+
+    answer_ = UiAnswer::Yes;
+    mark = Mark();
     QTest::mouseClick(dialog->ModeButton(2), Qt::LeftButton);
     ASSERT_TRUE(WaitSettled(syncs + 1));
     const std::vector<Report> sent = Without(SentSince(mark), kCmdStatus);
