@@ -20,6 +20,7 @@
 
 namespace {
 QString g_instanceKey = kInstanceName;
+QString g_instanceFolder; // empty: the user's private folder
 
 bool IsOutputSide(PageKind kind)
 {
@@ -132,9 +133,10 @@ QString AppOptions::HelpText()
            "  --version          print the version and exit\n";
 }
 
-void CKW4620v13App::SetInstanceKey(const QString& key)
+void CKW4620v13App::SetInstanceKey(const QString& key, const QString& folder)
 {
     g_instanceKey = key;
+    g_instanceFolder = folder;
 }
 
 CKW4620v13App::CKW4620v13App(AppOptions options, QObject* parent)
@@ -146,7 +148,19 @@ CKW4620v13App::~CKW4620v13App() = default;
 
 bool CKW4620v13App::CheckSingleInstance()
 {
-    instance_ = std::make_unique<SingleInstance>(g_instanceKey);
+    QString folder = g_instanceFolder;
+    if (folder.isEmpty()) {
+        QString error;
+        folder = SingleInstance::PrivateFolder(&error);
+        if (folder.isEmpty()) {
+            std::fprintf(stderr, "dsp4620: %s\n", qPrintable(error));
+            QMessageBox::critical(nullptr, kWindowTitle, "创建信标对象失败，程序退出！");
+            exitCode_ = 1;
+            return false;
+        }
+    }
+    instance_ =
+        std::make_unique<SingleInstance>(SingleInstance::InstanceName(g_instanceKey), folder);
     switch (instance_->Acquire()) {
     case SingleInstance::Result::First:
         return true;
@@ -157,6 +171,8 @@ bool CKW4620v13App::CheckSingleInstance()
         exitCode_ = 1;
         return false;
     case SingleInstance::Result::LockFailed:
+        std::fprintf(stderr, "dsp4620: cannot create the lock file %s\n",
+                     qPrintable(instance_->LockPath()));
         QMessageBox::critical(nullptr, kWindowTitle, "创建信标对象失败，程序退出！");
         exitCode_ = 1;
         return false;

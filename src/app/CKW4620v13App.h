@@ -64,8 +64,9 @@ public:
     // The shell, the command line and the recent-file list open mode files through here.
     void OpenDocument(const QString& path);
 
-    // Names the single-instance lock and socket (tests use their own).
-    static void SetInstanceKey(const QString& key);
+    // Names the single-instance lock and socket and, when folder is not empty, where they
+    // live (tests use their own).
+    static void SetInstanceKey(const QString& key, const QString& folder = {});
     // The longest wait of --screenshot for the first synchronisation.
     static constexpr int kScreenshotTimeoutMs = 30000;
 

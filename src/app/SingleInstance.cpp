@@ -1,31 +1,128 @@
 #include "app/SingleInstance.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
-const char kActivate[] = "activate\n";
-const char kShown[] = "shown\n";
+const QByteArray kActivate = "activate";
+const QByteArray kShown = "shown\n";
+const QByteArray kUnknown = "unknown\n";
 
-// Local socket names are per machine; the user's name keeps two users apart.
-QString PerUserName(const QString& key)
+// A real folder (not a link to one), owned by this user, that nobody else may enter or
+// write. Says why not otherwise.
+bool IsPrivateFolder(const QString& path, QString* why)
 {
-    QString user = qEnvironmentVariable("USER");
-    if (user.isEmpty()) {
-        user = qEnvironmentVariable("USERNAME");
+    struct stat st
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+        *why = QString("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
     }
-    return user.isEmpty() ? key : key + "-" + user;
+    if (!S_ISDIR(st.st_mode)) {
+        *why = QString("%1 is not a folder").arg(path);
+        return false;
+    }
+    if (st.st_uid != ::geteuid()) {
+        *why = QString("%1 belongs to another user").arg(path);
+        return false;
+    }
+    if ((st.st_mode & 077) != 0) {
+        *why = QString("%1 is open to other users (mode %2)")
+                   .arg(path)
+                   .arg(st.st_mode & 07777, 4, 8, QChar('0'));
+        return false;
+    }
+    return true;
+}
+
+// parent/name, made 0700 when missing; usable only when it then is private to us.
+QString OwnFolder(const QString& parent, const QString& name, QString* why)
+{
+    if (parent.isEmpty()) {
+        *why = QString("no folder for %1").arg(name);
+        return {};
+    }
+    const QString path = QDir(parent).filePath(name);
+    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST) {
+        *why = QString("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return {};
+    }
+    return IsPrivateFolder(path, why) ? path : QString();
+}
+
+// The display this session shows its windows on, as it appears in a file name.
+QString DisplayName()
+{
+    QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (display.isEmpty()) {
+        display = qEnvironmentVariable("DISPLAY");
+    }
+    if (display.isEmpty()) {
+        return "nodisplay";
+    }
+    QString safe;
+    for (const QChar c : display.left(32)) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '.' || c == '-';
+        safe += plain ? c : QChar('_');
+    }
+    return safe;
 }
 } // namespace
 
-SingleInstance::SingleInstance(const QString& key, const QString& lockFolder, QObject* parent)
-    : QObject(parent), serverName_(PerUserName(key)),
-      lockPath_(QDir(lockFolder.isEmpty() ? QDir::tempPath() : lockFolder)
-                    .filePath(PerUserName(key) + ".lock"))
+SingleInstance::SingleInstance(const QString& name, const QString& folder, QObject* parent)
+    : QObject(parent), serverName_(QDir(folder).filePath(name + ".socket")),
+      lockPath_(QDir(folder).filePath(name + ".lock"))
 {
 }
 
 SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::PrivateFolder(QString* error)
+{
+    QStringList reasons;
+    QString why;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty()) {
+        reasons << "XDG_RUNTIME_DIR is not set";
+    } else if (!QDir::isAbsolutePath(runtime)) {
+        reasons << QString("XDG_RUNTIME_DIR (%1) is not an absolute path").arg(runtime);
+    } else if (IsPrivateFolder(runtime, &why)) {
+        return runtime;
+    } else {
+        reasons << why;
+    }
+    const QString own = QString("dsp4620-%1").arg(::geteuid());
+    for (const QString& parent : {QDir::tempPath(), QStandardPaths::writableLocation(
+                                                        QStandardPaths::GenericCacheLocation)}) {
+        if (!parent.isEmpty()) {
+            QDir().mkpath(parent);
+        }
+        const QString folder = OwnFolder(parent, own, &why);
+        if (!folder.isEmpty()) {
+            return folder;
+        }
+        reasons << why;
+    }
+    if (error) {
+        *error = "no private folder for the single-instance lock: " + reasons.join("; ");
+    }
+    return {};
+}
+
+QString SingleInstance::InstanceName(const QString& base)
+{
+    return QString("%1-%2-%3").arg(base).arg(::geteuid()).arg(DisplayName());
+}
 
 SingleInstance::Result SingleInstance::Acquire(int replyTimeoutMs)
 {
@@ -46,7 +143,7 @@ SingleInstance::Result SingleInstance::Acquire(int replyTimeoutMs)
     if (!socket.waitForConnected(replyTimeoutMs)) {
         return Result::NoWindow;
     }
-    socket.write(kActivate);
+    socket.write(kActivate + '\n');
     if (!socket.waitForBytesWritten(replyTimeoutMs)) {
         return Result::NoWindow;
     }
@@ -55,7 +152,7 @@ SingleInstance::Result SingleInstance::Acquire(int replyTimeoutMs)
             return Result::NoWindow;
         }
     }
-    return socket.readLine() == kShown ? Result::ActivatedOther : Result::NoWindow;
+    return socket.readLine(kMaxLine) == kShown ? Result::ActivatedOther : Result::NoWindow;
 }
 
 bool SingleInstance::Listen()
@@ -81,11 +178,18 @@ void SingleInstance::OnNewConnection()
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             while (socket->canReadLine()) {
-                if (socket->readLine() == kActivate) {
+                const QByteArray request = socket->readLine(kMaxLine).trimmed();
+                if (request == kActivate) {
                     emit ActivateRequested();
                     socket->write(kShown);
-                    socket->flush();
+                } else {
+                    socket->write(kUnknown);
                 }
+                socket->flush();
+            }
+            // A line that never ends is not a request of ours.
+            if (socket->bytesAvailable() > kMaxLine) {
+                socket->abort();
             }
         });
     }

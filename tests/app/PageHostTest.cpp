@@ -182,7 +182,7 @@ TEST(CommandLine, AMissingFileIsReportedOnceTheWindowIsUp)
 {
     QTemporaryDir dir;
     CKW4620v13App::SetInstanceKey(
-        QString("dsp4620-cmdline-test-%1").arg(QCoreApplication::applicationPid()));
+        QString("dsp4620-cmdline-test-%1").arg(QCoreApplication::applicationPid()), dir.path());
     const QString missing = dir.filePath("missing.W6v9");
     CKW4620v13App app(
         AppOptions::Parse({"dsp4620", "--settings", dir.filePath("settings.ini"), missing}));
