@@ -175,10 +175,15 @@ bool CKW4620v13App::CheckSingleInstance()
     }
     instance_ =
         std::make_unique<SingleInstance>(SingleInstance::InstanceName(g_instanceKey), folder);
-    switch (instance_->Acquire()) {
+    switch (instance_->Acquire(options_.files)) {
     case SingleInstance::Result::First:
         return true;
     case SingleInstance::Result::ActivatedOther:
+        if (instance_->FilesTaken() < options_.files.size()) {
+            std::fprintf(stderr, "dsp4620: the running program did not take the files; open them "
+                                 "from its window\n");
+            exitCode_ = 1;
+        }
         return false;
     case SingleInstance::Result::NoWindow:
         QMessageBox::warning(nullptr, kWindowTitle, "已有一个实例在运行，但找不到它的主窗口！");
@@ -235,6 +240,9 @@ bool CKW4620v13App::InitInstance()
     if (instance_) {
         connect(instance_.get(), &SingleInstance::ActivateRequested, frame_.get(),
                 &CMainFrame::ActivateFromOtherInstance);
+        // A later start's files are opened as the open-document entry opens them.
+        connect(instance_.get(), &SingleInstance::OpenRequested, this,
+                &CKW4620v13App::OpenDocument);
         instance_->Listen();
     }
     frame_->setWindowTitle(kWindowTitle);
