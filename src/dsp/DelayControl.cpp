@@ -47,6 +47,12 @@ int DelayChannelOfSide(DelaySide side)
     return -1;
 }
 
+const char* DelayChannelName(int channel)
+{
+    const OutputDelaySide* row = DelaySideRow(DelaySideOfChannel(channel));
+    return row ? row->name : "";
+}
+
 float LimitDelayMs(double ms)
 {
     if (!std::isfinite(ms)) {

@@ -9,8 +9,7 @@
 void AddDelaySettings(SettingCatalogueBuilder& c)
 {
     for (int channel = 0; channel < kDelayChannelCount; ++channel) {
-        const std::string base =
-            std::string("delay.") + DelaySideRow(DelaySideOfChannel(channel))->name;
+        const std::string base = std::string("delay.") + DelayChannelName(channel);
         const DelaySideCells cells = DelayCellsOf(DelaySideOfChannel(channel));
         // Values below 1.5 ms are taken and raised to 1.5 ms, as the page does.
         Setting ms =
