@@ -32,13 +32,6 @@ EqBand RecordOf(const EqPanelBand& b)
     r.type = b.type;
     return r;
 }
-
-// The low-pass or high-pass family of a Sub slot's visible band: the pass types and every
-// crossover stage code.
-bool PassFamily(int type)
-{
-    return type == EQ_TYPE_LP || type == EQ_TYPE_HP || type > 5;
-}
 } // namespace
 
 CEqSection::CEqSection(QWidget* page, int dialogId) : QObject(page), page_(page)
@@ -280,7 +273,7 @@ void CEqSection::ShowCrossoverFor(int slot)
     }
     crossSlot_ = slot;
     const int type = panel_->Band(slot).type;
-    if (!PassFamily(type)) {
+    if (!OffersCrossoverKinds(type)) {
         return;
     }
     SubSlotStages stages{};
