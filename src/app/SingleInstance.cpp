@@ -2,19 +2,40 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QUrl>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 const QByteArray kActivate = "activate";
 const QByteArray kShown = "shown\n";
 const QByteArray kUnknown = "unknown\n";
+const QByteArray kOpen = "open ";
+const QByteArray kTaken = "taken\n";
+
+// One request, one answer line; an empty result when none came in time.
+QByteArray Ask(QLocalSocket& socket, const QByteArray& request, int timeoutMs)
+{
+    socket.write(request + '\n');
+    if (!socket.waitForBytesWritten(timeoutMs)) {
+        return {};
+    }
+    while (!socket.canReadLine()) {
+        if (!socket.waitForReadyRead(timeoutMs)) {
+            return {};
+        }
+    }
+    return socket.readLine(SingleInstance::kMaxLine);
+}
 
 // A real folder (not a link to one), owned by this user, that nobody else may enter or
 // write. Says why not otherwise.
@@ -126,6 +147,12 @@ QString SingleInstance::InstanceName(const QString& base)
 
 SingleInstance::Result SingleInstance::Acquire(int replyTimeoutMs)
 {
+    return Acquire({}, replyTimeoutMs);
+}
+
+SingleInstance::Result SingleInstance::Acquire(const QStringList& files, int replyTimeoutMs)
+{
+    filesTaken_ = 0;
     lock_ = std::make_unique<QLockFile>(lockPath_);
     // A lock left behind by a process that no longer runs is taken over by tryLock.
     lock_->setStaleLockTime(0);
@@ -143,16 +170,17 @@ SingleInstance::Result SingleInstance::Acquire(int replyTimeoutMs)
     if (!socket.waitForConnected(replyTimeoutMs)) {
         return Result::NoWindow;
     }
-    socket.write(kActivate + '\n');
-    if (!socket.waitForBytesWritten(replyTimeoutMs)) {
-        return Result::NoWindow;
-    }
-    while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(replyTimeoutMs)) {
+    for (const QString& file : files) {
+        // Relative names are this start's; the running window has another working folder.
+        const QByteArray path = QUrl::toPercentEncoding(QFileInfo(file).absoluteFilePath(), "/");
+        const QByteArray answer = Ask(socket, kOpen + path, replyTimeoutMs);
+        if (answer.isEmpty()) {
             return Result::NoWindow;
         }
+        filesTaken_ += answer == kTaken ? 1 : 0;
     }
-    return socket.readLine(kMaxLine) == kShown ? Result::ActivatedOther : Result::NoWindow;
+    return Ask(socket, kActivate, replyTimeoutMs) == kShown ? Result::ActivatedOther
+                                                            : Result::NoWindow;
 }
 
 bool SingleInstance::Listen()
@@ -175,13 +203,28 @@ bool SingleInstance::Listen()
 void SingleInstance::OnNewConnection()
 {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        // Files are opened once the window has come forward (or the other start has gone),
+        // after their answers: a box over a file must not keep the other start waiting.
+        auto files = std::make_shared<QStringList>();
+        const auto openFiles = [this, files] {
+            for (const QString& path : std::exchange(*files, {})) {
+                QMetaObject::invokeMethod(
+                    this, [this, path] { emit OpenRequested(path); }, Qt::QueuedConnection);
+            }
+        };
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+        connect(socket, &QLocalSocket::disconnected, this, openFiles);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, files, openFiles] {
             while (socket->canReadLine()) {
                 const QByteArray request = socket->readLine(kMaxLine).trimmed();
                 if (request == kActivate) {
                     emit ActivateRequested();
                     socket->write(kShown);
+                    openFiles();
+                } else if (request.startsWith(kOpen) && request.size() > kOpen.size()) {
+                    *files << QString::fromUtf8(
+                        QByteArray::fromPercentEncoding(request.mid(kOpen.size())));
+                    socket->write(kTaken);
                 } else {
                     socket->write(kUnknown);
                 }

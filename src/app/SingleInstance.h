@@ -8,12 +8,15 @@
 // The socket speaks lines: the starting instance sends one request per line and reads one
 // answer line for each. "activate" is answered "shown" once the window is in front; a request
 // the running instance does not know is answered "unknown", so newer requests can be added
-// without breaking older programs.
+// without breaking older programs. "open PATH" (the absolute path, percent-encoded UTF-8) is
+// answered "taken": the running window opens the file as its own open-document entry does. A
+// second start sends its files first, then "activate".
 
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -42,9 +45,12 @@ public:
     // displays, never meet.
     static QString InstanceName(const QString& base);
 
-    // Takes the lock, or hands over to the instance that holds it. replyTimeoutMs bounds the
-    // wait for the first instance's answer.
+    // Takes the lock, or hands over to the instance that holds it, with the files to open
+    // (made absolute here). replyTimeoutMs bounds the wait for each answer.
     Result Acquire(int replyTimeoutMs = 3000);
+    Result Acquire(const QStringList& files, int replyTimeoutMs = 3000);
+    // After a hand-over: how many of the files the running instance took.
+    int FilesTaken() const { return filesTaken_; }
 
     // First instance only: starts answering later starts (call once the main window exists).
     bool Listen();
@@ -58,6 +64,9 @@ public:
 signals:
     // A later start asked this instance to show its main window.
     void ActivateRequested();
+    // A later start handed over a file to open (emitted after the answer has been sent, so a
+    // message box over the file does not keep the other start waiting).
+    void OpenRequested(const QString& path);
 
 private:
     void OnNewConnection();
@@ -66,4 +75,5 @@ private:
     QString lockPath_;
     std::unique_ptr<QLockFile> lock_;
     std::unique_ptr<QLocalServer> server_;
+    int filesTaken_ = 0;
 };
