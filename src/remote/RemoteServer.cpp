@@ -889,9 +889,8 @@ bool ParseListenAddress(const std::string& text, std::string* host, uint16_t* po
     }
     unsigned value = 0;
     const auto [end, pec] = std::from_chars(p.data(), p.data() + p.size(), value);
-    if (p.empty() || pec != std::errc() || end != p.data() + p.size() || value < 1 ||
-        value > 65535) {
-        *error = "'" + p + "' is not a port 1..65535";
+    if (p.empty() || pec != std::errc() || end != p.data() + p.size() || value > 65535) {
+        *error = "'" + p + "' is not a port 0..65535";
         return false;
     }
     *host = h;

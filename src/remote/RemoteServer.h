@@ -94,6 +94,7 @@ private:
     std::shared_ptr<Core> core_;
 };
 
-// Splits "HOST:PORT" ("[::1]:8620", "0.0.0.0:80"); false with *error for anything else.
+// Splits "HOST:PORT" ("[::1]:8620", "0.0.0.0:80"; port 0: any free port); false with *error
+// for anything else.
 bool ParseListenAddress(const std::string& text, std::string* host, uint16_t* port,
                         std::string* error);
