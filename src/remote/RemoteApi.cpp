@@ -102,6 +102,9 @@ RemoteResponse RemoteApi::Handle(const RemoteRequest& request)
     if (rest == "status") {
         return Status(request);
     }
+    if (rest == "catalogue") {
+        return request.method == "GET" ? Ok(CatalogueJson()) : NotAllowed("GET");
+    }
     return RemoteError(404, "no such resource");
 }
 

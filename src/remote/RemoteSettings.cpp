@@ -94,7 +94,48 @@ bool ValueText(const Setting& s, const Json& value, std::string* text, std::stri
     return false;
 }
 
+const char* KindName(SettingKind kind)
+{
+    switch (kind) {
+    case SettingKind::Int:
+        return "integer";
+    case SettingKind::IntOrOff:
+        return "integer-or-off";
+    case SettingKind::Real:
+        return "number";
+    case SettingKind::Switch:
+        return "switch";
+    case SettingKind::Choice:
+        return "choice";
+    case SettingKind::Point:
+        return "point";
+    case SettingKind::Room:
+        return "room";
+    }
+    return "";
+}
+
 } // namespace
+
+std::string CatalogueJson()
+{
+    Json list = Json::array();
+    for (const Setting& s : AllSettings()) {
+        Json one = {{"name", s.name}, {"page", s.page},          {"unit", s.unit},
+                    {"kind", KindName(s.kind)}, {"range", RangeText(s)}};
+        if (s.kind == SettingKind::Choice || s.kind == SettingKind::Switch) {
+            one["choices"] = s.choices;
+        } else if (s.kind != SettingKind::Point) {
+            const SettingRange r = s.range();
+            one["min"] = r.minimum;
+            one["max"] = r.maximum;
+            one["step"] = r.step;
+        }
+        list.push_back(std::move(one));
+    }
+    return Json{{"settings", std::move(list)}}.dump(-1, ' ', false,
+                                                   Json::error_handler_t::replace);
+}
 
 std::string AllSettingsJson()
 {

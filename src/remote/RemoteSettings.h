@@ -13,6 +13,10 @@
 std::string AllSettingsJson();
 // The value of one setting as JSON; empty when there is no such setting.
 std::optional<std::string> SettingJson(const std::string& name);
+// Every setting's description as `dsp4620-cli list --json` gives it: {"settings": [{"name",
+// "page", "unit", "kind", "range", "min", "max", "step"} or {..., "choices": [...]}]}, with the
+// ranges as they apply now (the mic volume's follows the machine settings' maximum).
+std::string CatalogueJson();
 // Every setting's name with its value as JSON, in the catalogue's order.
 std::vector<std::pair<std::string, std::string>> SettingsSnapshot();
 
