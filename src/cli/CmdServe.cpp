@@ -10,12 +10,11 @@
 #include "remote/SettingsWatcher.h"
 #include "remote/TokenFile.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 

@@ -1,11 +1,10 @@
 #include "remote/RemoteAccess.h"
 
-#include <sys/random.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <stdexcept>
+#include <sys/random.h>
 #include <vector>
 
 bool ConstantTimeEqual(std::string_view a, std::string_view b)

@@ -1,5 +1,6 @@
 #include "remote/RemoteServer.h"
 
+#include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/v6_only.hpp>
 #include <boost/asio/post.hpp>
@@ -7,12 +8,10 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
-#include <nlohmann/json.hpp>
-
-#include <atomic>
 #include <charconv>
 #include <deque>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <thread>
@@ -152,7 +151,8 @@ struct RemoteServer::Core : std::enable_shared_from_this<RemoteServer::Core>
     Core(RemoteServerOptions o, RemoteOwnerPost p, RemoteOwnerHandler h, const RemotePage& pg)
         : options(std::move(o)), post(std::move(p)), handler(std::move(h)), page(&pg),
           pairing(options.pairingLifetime), throttle(options.throttle)
-    {}
+    {
+    }
     ~Core() { acceptor.reset(); }
 
     void Accept();
@@ -186,7 +186,8 @@ public:
                   std::string userAgent)
         : core_(core), ws_(std::move(stream)), address_(std::move(address)),
           userAgent_(std::move(userAgent)), since_(std::chrono::system_clock::now())
-    {}
+    {
+    }
 
     ~StreamSession()
     {
@@ -272,16 +273,16 @@ private:
         }
         writing_ = true;
         const std::shared_ptr<const std::string> message = queue_.front();
-        ws_.async_write(asio::buffer(*message), [self = shared_from_this(),
-                                                 message](beast::error_code ec, size_t) {
-            if (ec) {
-                self->closing_ = true;
-                self->writing_ = false;
-                return;
-            }
-            self->queue_.pop_front();
-            self->WriteNext();
-        });
+        ws_.async_write(asio::buffer(*message),
+                        [self = shared_from_this(), message](beast::error_code ec, size_t) {
+                            if (ec) {
+                                self->closing_ = true;
+                                self->writing_ = false;
+                                return;
+                            }
+                            self->queue_.pop_front();
+                            self->WriteNext();
+                        });
     }
 
     Core& core_;
@@ -473,8 +474,8 @@ private:
             return true; // no browser page behind it
         }
         const std::string host(request_[http::field::host]);
-        return !host.empty() &&
-               (Lower(origin) == "http://" + Lower(host) || Lower(origin) == "https://" + Lower(host));
+        return !host.empty() && (Lower(origin) == "http://" + Lower(host) ||
+                                 Lower(origin) == "https://" + Lower(host));
     }
 
     std::string SessionCookie() const
@@ -546,8 +547,8 @@ private:
             agent.resize(200);
         }
         Forget();
-        auto stream = std::make_shared<StreamSession>(core_, std::move(stream_), address_,
-                                                      std::move(agent));
+        auto stream =
+            std::make_shared<StreamSession>(core_, std::move(stream_), address_, std::move(agent));
         stream->Start(std::move(request_));
     }
 
@@ -613,17 +614,16 @@ private:
     {
         response_ = std::move(res);
         stream_.expires_after(core_.options.writeTimeout);
-        http::async_write(stream_, response_,
-                          [self = shared_from_this()](beast::error_code ec, size_t) {
-                              if (!ec && self->refused_) {
-                                  return self->Linger();
-                              }
-                              if (ec || !self->response_.keep_alive() ||
-                                  !self->core_.http.count(self.get())) {
-                                  return self->Shut();
-                              }
-                              self->Read();
-                          });
+        http::async_write(
+            stream_, response_, [self = shared_from_this()](beast::error_code ec, size_t) {
+                if (!ec && self->refused_) {
+                    return self->Linger();
+                }
+                if (ec || !self->response_.keep_alive() || !self->core_.http.count(self.get())) {
+                    return self->Shut();
+                }
+                self->Read();
+            });
     }
 
     void Shut()
@@ -716,9 +716,9 @@ void Core::StreamsChanged()
 
 RemoteServer::RemoteServer(RemoteServerOptions options, RemoteOwnerPost post,
                            RemoteOwnerHandler handler, const RemotePage& page)
-    : core_(std::make_shared<Core>(std::move(options), std::move(post), std::move(handler),
-                                   page))
-{}
+    : core_(std::make_shared<Core>(std::move(options), std::move(post), std::move(handler), page))
+{
+}
 
 RemoteServer::~RemoteServer()
 {
@@ -749,8 +749,8 @@ bool RemoteServer::Start(std::string* error)
         acceptor.listen(asio::socket_base::max_listen_connections, ec);
     }
     if (ec) {
-        *error = core_->options.host + ":" + std::to_string(core_->options.port) + ": " +
-                 ec.message();
+        *error =
+            core_->options.host + ":" + std::to_string(core_->options.port) + ": " + ec.message();
         return false;
     }
     core_->port = acceptor.local_endpoint().port();

@@ -2,11 +2,10 @@
 
 #include "cli/CliSettings.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -121,8 +120,11 @@ std::string CatalogueJson()
 {
     Json list = Json::array();
     for (const Setting& s : AllSettings()) {
-        Json one = {{"name", s.name}, {"page", s.page},          {"unit", s.unit},
-                    {"kind", KindName(s.kind)}, {"range", RangeText(s)}};
+        Json one = {{"name", s.name},
+                    {"page", s.page},
+                    {"unit", s.unit},
+                    {"kind", KindName(s.kind)},
+                    {"range", RangeText(s)}};
         if (s.kind == SettingKind::Choice || s.kind == SettingKind::Switch) {
             one["choices"] = s.choices;
         } else if (s.kind != SettingKind::Point) {
@@ -133,8 +135,7 @@ std::string CatalogueJson()
         }
         list.push_back(std::move(one));
     }
-    return Json{{"settings", std::move(list)}}.dump(-1, ' ', false,
-                                                   Json::error_handler_t::replace);
+    return Json{{"settings", std::move(list)}}.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::string AllSettingsJson()

@@ -14,7 +14,8 @@ void SettingsWatcher::Tick(std::chrono::steady_clock::time_point now, bool conne
             continue;
         }
         // Names are the catalogue's own (letters, digits, '.', '-'): no quoting needed.
-        changes += (changes.empty() ? "\"" : ",\"") + snapshot[i].first + "\":" + snapshot[i].second;
+        changes +=
+            (changes.empty() ? "\"" : ",\"") + snapshot[i].first + "\":" + snapshot[i].second;
     }
     const bool first = last_.empty();
     last_ = std::move(snapshot);

@@ -2,14 +2,13 @@
 
 #include "remote/RemoteAccess.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -105,7 +104,9 @@ TokenFileResult LoadOrCreateTokenFile(const std::string& path)
         }
         return Fail(path, std::string("cannot read the token file: ") + std::strerror(errno));
     }
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return Fail(path, "is not a regular file");
