@@ -121,8 +121,17 @@ int RunServe(const std::vector<std::string>& args)
     }
     serverOptions.token = token.token;
 
+    // Before anything is said about the address: a stop asked for from then on is clean.
+    g_serveInterrupted = false;
+    const auto previousInt = std::signal(SIGINT, OnServeSignal);
+    const auto previousTerm = std::signal(SIGTERM, OnServeSignal);
+    const auto restoreSignals = [&] {
+        std::signal(SIGINT, previousInt);
+        std::signal(SIGTERM, previousTerm);
+    };
     CliTarget target(options);
     if (!target.Open()) {
+        restoreSignals();
         return 1;
     }
     OwnerQueue queue;
@@ -134,6 +143,7 @@ int RunServe(const std::vector<std::string>& args)
     if (!server.Start(&error)) {
         std::fprintf(stderr, "dsp4620-cli: cannot listen on %s\n", error.c_str());
         target.Finish(true);
+        restoreSignals();
         return 1;
     }
     if (token.created) {
@@ -146,9 +156,6 @@ int RunServe(const std::vector<std::string>& args)
     }
     std::fflush(stdout);
 
-    g_serveInterrupted = false;
-    const auto previousInt = std::signal(SIGINT, OnServeSignal);
-    const auto previousTerm = std::signal(SIGTERM, OnServeSignal);
     SettingsWatcher watcher([&server](std::string message) { server.Publish(std::move(message)); });
     using Clock = std::chrono::steady_clock;
     constexpr auto kStatusPeriod = std::chrono::milliseconds(300);
@@ -172,8 +179,7 @@ int RunServe(const std::vector<std::string>& args)
             watcher.Tick(now, LinkAlive());
         }
     }
-    std::signal(SIGINT, previousInt);
-    std::signal(SIGTERM, previousTerm);
+    restoreSignals();
     server.Stop();
     if (lost) {
         std::fprintf(stderr, "dsp4620-cli: the link to the processor was lost\n");
