@@ -22,6 +22,11 @@ public:
     int Language() const;
     void SetLanguage(int language);
 
+    // The room remote lets phones on the network in (otherwise this computer only); off
+    // unless the user chose it.
+    bool RemoteOnNetwork() const;
+    void SetRemoteOnNetwork(bool on);
+
     int ApplicationLook() const;
     // The frame always stores its one look.
     void StoreApplicationLook();
