@@ -45,6 +45,17 @@ AppOptions AppOptions::Parse(const QStringList& arguments)
         } else if (a.startsWith("--emulate=")) {
             o.emulate = true;
             o.emulateState = a.mid(10);
+        } else if (a.startsWith(QString::fromLatin1(kEmulateFaultOption.data(),
+                                                    kEmulateFaultOption.size()))) {
+            std::string why;
+            const std::string spec =
+                a.mid(static_cast<qsizetype>(kEmulateFaultOption.size())).toStdString();
+            if (!ParseEmulatorFaults(spec, &o.faults, &why)) {
+                o.error = QString("--emulate-fault: %1").arg(QString::fromStdString(why));
+            }
+            o.faultGiven = true;
+        } else if (a == "--emulate-fault") {
+            o.error = "--emulate-fault needs faults: --emulate-fault=latency:MS,silent,drop:N";
         } else if (a == "--screenshot") {
             o.screenshot = next("--screenshot");
         } else if (a == "--page") {
@@ -89,6 +100,9 @@ AppOptions AppOptions::Parse(const QStringList& arguments)
             break;
         }
     }
+    if (o.error.isEmpty() && o.faultGiven && !o.emulate) {
+        o.error = "--emulate-fault works on the emulated processor: add --emulate";
+    }
     return o;
 }
 
@@ -102,6 +116,10 @@ QString AppOptions::HelpText()
            "options:\n"
            "  --emulate[=STATE]  use the built-in emulated processor instead of USB; with STATE,\n"
            "                     keep its memory, modes and names in that file across runs\n"
+           "  --emulate-fault=F  with --emulate, faults of the emulated processor, comma-\n"
+           "                     separated: latency:MS (each answer after MS ms), silent\n"
+           "                     (no answers after the first synchronisation), drop:N\n"
+           "                     (every Nth answer lost)\n"
            "  --lang 0|1         language: 0 Chinese, 1 English (stored in the settings)\n"
            "  --page NAME        open on this page (names: --list-pages)\n"
            "  --list-pages       print the page names and exit\n"
@@ -218,6 +236,7 @@ void CKW4620v13App::AttachBackend()
     if (options_.emulate) {
         EmulatorOptions emulator;
         emulator.stateFile = options_.emulateState.toStdString();
+        ApplyEmulatorFaults(options_.faults, &emulator);
         std::string error;
         bus_ = MakeEmulatedBus(emulator, &error);
         if (!bus_) {

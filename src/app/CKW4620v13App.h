@@ -3,6 +3,7 @@
 // mode file named on the command line, and the orderly end.
 
 #include "app/CMainFrame.h"
+#include "link/emulator/EmulatorOptions.h"
 #include "pageapi/PageRegistry.h"
 
 #include <QObject>
@@ -22,10 +23,12 @@ class VirtualHidBus;
 struct AppOptions
 {
     bool emulate = false;
-    QString emulateState; // --emulate=STATE
-    QString screenshot;   // --screenshot FILE
+    QString emulateState;  // --emulate=STATE
+    EmulatorFaults faults; // --emulate-fault=SPEC (with --emulate)
+    bool faultGiven = false;
+    QString screenshot; // --screenshot FILE
     std::optional<PageKind> page;
-    int group = -1;                // the output of an output page name ("output-sub": 2)
+    int group = -1;               // the output of an output page name ("output-sub": 2)
     std::optional<ToolKind> tool; // --tool NAME: the screenshot shows that tool window
     int language = -1;            // --lang 0|1
     bool listPages = false;

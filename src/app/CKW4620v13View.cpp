@@ -178,9 +178,13 @@ void CKW4620v13View::RefreshAll()
 
 void CKW4620v13View::CloseToolWindows()
 {
+    // One of them may be waiting in a dialog of its own right now (a processor arrives while
+    // the remote window learns a key): it goes once that dialog has returned.
     for (auto& tool : tools_) {
-        delete tool.data();
-        tool = nullptr;
+        if (CToolWindowBase* window = tool) {
+            tool = nullptr;
+            window->Dismiss();
+        }
     }
 }
 

@@ -126,6 +126,9 @@ void CMainFrame::BuildStatusBar()
     pane121_ = new QLabel("当前模式：模式一", bar);
     pane121_->setObjectName("pane121");
     pane121_->setMinimumWidth(pane121_->fontMetrics().horizontalAdvance(QString(97, ' ')));
+    changedPane_ = new QLabel(bar);
+    changedPane_->setObjectName("changedPane");
+    SetPaneColour(changedPane_, QColor(200, 100, 0));
     box1121_ = new QCheckBox(bar);
     box1121_->setObjectName("box1121");
     box1121_->setFocusPolicy(Qt::NoFocus);
@@ -135,6 +138,7 @@ void CMainFrame::BuildStatusBar()
     bar->addWidget(pane120_);
     bar->addWidget(separator);
     bar->addWidget(pane121_);
+    bar->addWidget(changedPane_);
     bar->addWidget(box1121_);
     bar->addWidget(button1122_);
     connect(box1121_, &QCheckBox::clicked, this, [this] { view_->ToggleEqBypass(); });
@@ -162,6 +166,13 @@ void CMainFrame::UpdateStatus()
         AppLanguage() == 1
             ? QString("Current Mode:%1[%2]").arg(kModeNumbersEn[mode], name)
             : QString("当前模式:%1[%2]").arg(QString::fromUtf8(kModeNumbersZh[mode]), name));
+
+    const bool changed = session_->HasUnsavedChanges();
+    changedPane_->setText(changed ? PairText("已修改", "changed") : QString());
+    const QString title = changed ? QString(kWindowTitle) + " *" : QString(kWindowTitle);
+    if (windowTitle() != title) {
+        setWindowTitle(title);
+    }
 
     view_->UpdateRibbonBoxes();
 

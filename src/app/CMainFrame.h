@@ -43,6 +43,8 @@ public:
 
     QLabel* Pane120() const { return pane120_; }
     QLabel* Pane121() const { return pane121_; }
+    // "已修改" / "changed" while the setting differs from what was last stored or saved.
+    QLabel* ChangedPane() const { return changedPane_; }
     QCheckBox* Box1121() const { return box1121_; }
     QPushButton* Button1122() const { return button1122_; }
 
@@ -68,6 +70,7 @@ private:
     std::unique_ptr<ShortcutFilter> filter_;
     QLabel* pane120_ = nullptr;
     QLabel* pane121_ = nullptr;
+    QLabel* changedPane_ = nullptr;
     QCheckBox* box1121_ = nullptr;
     QPushButton* button1122_ = nullptr;
     QTimer idleTimer_;

@@ -13,8 +13,10 @@ void CPageHost::SetPage(QWidget* page)
 {
     page->setMinimumSize(kMinPageWidth, kMinPageHeight);
     // The old page may be the one asking for the switch (a button of its own): it goes once
-    // its handler has returned.
+    // its handler has returned. Hidden, it stops its timers at once; kept as a child of the
+    // host, it can never outlive the window whose shell it calls.
     if (QWidget* old = takeWidget()) {
+        old->setParent(this);
         old->hide();
         old->deleteLater();
     }

@@ -41,6 +41,7 @@ public:
     void SaveModeFile() override;
     void OpenDocument(const std::string& path) override;
     void RestartProcessor() override;
+    bool HasUnsavedChanges() const override;
     bool ConfirmClose() override;
     void Shutdown() override;
     void OnViewMessage(int message, uintptr_t wParam) override;

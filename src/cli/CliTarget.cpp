@@ -62,6 +62,20 @@ TakeResult TakeTargetOption(const std::vector<std::string>& args, size_t* i, Tar
         out->emulate = true;
         return TakeResult::Taken;
     }
+    if (a.rfind(kEmulateFaultOption, 0) == 0) {
+        std::string why;
+        if (!ParseEmulatorFaults(std::string_view(a).substr(kEmulateFaultOption.size()),
+                                 &out->faults, &why)) {
+            *error = "--emulate-fault: " + why;
+            return TakeResult::Error;
+        }
+        out->faultGiven = true;
+        return TakeResult::Taken;
+    }
+    if (a == "--emulate-fault") {
+        *error = "--emulate-fault needs faults: --emulate-fault=latency:MS,silent,drop:N";
+        return TakeResult::Error;
+    }
     if (a == "--short-waits") {
         out->shortWaits = true;
         return TakeResult::Taken;
@@ -155,9 +169,15 @@ bool DeviceLink::Open(const TargetOptions& args)
             trace_.Record(direction, report);
         }
     });
+    if (args.faultGiven && !args.emulate) {
+        std::fprintf(stderr, "dsp4620-cli: --emulate-fault works on the emulated processor: add "
+                             "--emulate\n");
+        return false;
+    }
     if (args.emulate) {
         EmulatorOptions options = args.emulator;
         options.latency = std::chrono::milliseconds(0);
+        ApplyEmulatorFaults(args.faults, &options);
         std::string error;
         bus_ = MakeEmulatedBus(options, &error);
         if (!bus_) {
@@ -165,8 +185,10 @@ bool DeviceLink::Open(const TargetOptions& args)
             return false;
         }
         // The emulated processor answers at once; commands without an answer need not
-        // hold up the next one for long.
-        SetUsbTimings({std::chrono::milliseconds(20), std::chrono::milliseconds(200)});
+        // hold up the next one for long. A slow one is given its latency on top, so that its
+        // answers are still waited for.
+        SetUsbTimings(
+            {std::chrono::milliseconds(20) + options.latency, std::chrono::milliseconds(200)});
         if (args.silent) {
             bus_->Processor(kEmulatedProcessorPath)->SetSilent(true);
         }

@@ -21,6 +21,8 @@ struct TargetOptions
 {
     bool emulate = false;
     EmulatorOptions emulator;
+    EmulatorFaults faults; // --emulate-fault
+    bool faultGiven = false;
     std::string trace;
     bool shortWaits = false;
     bool silent = false;   // the emulated processor answers nothing (for tests)
@@ -36,6 +38,9 @@ struct TargetOptions
     "  --emulate             a fresh built-in emulated processor\n"                                \
     "  --emulate=STATE_FILE  an emulated processor that keeps its setting in STATE_FILE\n"         \
     "                        (without either: the first processor found on the hidraw nodes)\n"    \
+    "  --emulate-fault=F     with --emulate, faults of the emulated processor, comma-\n"           \
+    "                        separated: latency:MS (each answer after MS ms), silent (no\n"        \
+    "                        answers after the first read), drop:N (every Nth answer lost)\n"      \
     "  --trace FILE          write the wire traffic to FILE ('>' sent, '<' received, hex)\n"       \
     "  --short-waits         skip the synchronisation's settling pauses (2800, 200, 100 and\n"     \
     "                        50 ms); always so with the emulated processor\n"

@@ -300,8 +300,10 @@ int RunSet(CliTarget& target, const std::vector<std::string>& args)
         }
         assignments.push_back(*parsed);
     }
-    ApplyAssignments(assignments);
-    target.MarkChanged();
+    // An edit that changes nothing sends nothing and leaves a mode file as it is.
+    if (!ApplyAssignments(assignments).empty()) {
+        target.MarkChanged();
+    }
     return 0;
 }
 

@@ -1,6 +1,8 @@
 #include "remote/RemoteSettings.h"
 
-#include "cli/CliSettings.h"
+#include "settings/SettingAssignments.h"
+#include "settings/SettingCatalogue.h"
+#include "settings/SettingText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -25,6 +25,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <thread>
 
@@ -475,4 +476,28 @@ TEST_F(MainFrame, LinkMessagesFromAnotherThread_ArriveOnTheWindowThread)
     EXPECT_TRUE(onWindowThread);
     EXPECT_EQ(seen,
               (std::vector<std::pair<int, uintptr_t>>{{MSG_REMOTE_KEY, 0x41}, {MSG_SYNC_DONE, 1}}));
+}
+
+// Enter answers a warning with No (it asks before something that cannot be taken back) and
+// a plain question with Yes.
+TEST_F(MainFrame, MessageBoxes_EnterOnAWarningAnswersNo)
+{
+    struct Row
+    {
+        UiIcon icon;
+        UiAnswer enter;
+    };
+    for (const Row row :
+         {Row{UiIcon::Warning, UiAnswer::No}, Row{UiIcon::Question, UiAnswer::Yes}}) {
+        // Presses Enter once the box is up.
+        QTimer press;
+        QObject::connect(&press, &QTimer::timeout, [&press] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                press.stop();
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+        });
+        press.start(10);
+        EXPECT_EQ(frame_->Ui().AskUser("text", "caption", UiButtons::YesNo, row.icon), row.enter);
+    }
 }

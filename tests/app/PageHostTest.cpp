@@ -156,9 +156,23 @@ TEST(CommandLine, OptionsAreReadOrRefused)
     EXPECT_FALSE(version.help);
     EXPECT_FALSE(shot.help || shot.version);
 
+    const AppOptions faulty =
+        AppOptions::Parse({"dsp4620", "--emulate", "--emulate-fault=latency:4,drop:3"});
+    EXPECT_TRUE(faulty.error.isEmpty()) << faulty.error.toStdString();
+    ASSERT_TRUE(faulty.faults.latency.has_value());
+    EXPECT_EQ(faulty.faults.latency->count(), 4);
+    EXPECT_EQ(faulty.faults.dropEvery, 3u);
+    EXPECT_FALSE(faulty.faults.silent);
+    EXPECT_TRUE(AppOptions::Parse({"dsp4620", "--emulate-fault=silent", "--emulate"}).faults.silent)
+        << "the order of the two options does not matter";
+
     for (const QStringList& bad :
          {QStringList{"dsp4620", "--lang", "2"}, QStringList{"dsp4620", "--page", "nowhere"},
-          QStringList{"dsp4620", "--screenshot"}, QStringList{"dsp4620", "--bogus"}}) {
+          QStringList{"dsp4620", "--screenshot"}, QStringList{"dsp4620", "--bogus"},
+          QStringList{"dsp4620", "--emulate-fault=silent"},
+          QStringList{"dsp4620", "--emulate", "--emulate-fault=drop:0"},
+          QStringList{"dsp4620", "--emulate", "--emulate-fault"},
+          QStringList{"dsp4620", "--emulate", "--emulate-fault=slow"}}) {
         SCOPED_TRACE(bad.join(' ').toStdString());
         EXPECT_FALSE(AppOptions::Parse(bad).error.isEmpty());
     }

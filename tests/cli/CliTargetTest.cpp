@@ -53,6 +53,28 @@ TEST_F(CliTargetTest, TargetOptionsMayStandBeforeOrAfterTheCommand)
     EXPECT_NE(Err().find("none.W6v9"), std::string::npos) << Err();
 }
 
+TEST_F(CliTargetTest, EmulatorFaultsAreCheckedAndASlowProcessorSendsTheSameWire)
+{
+    for (const std::string bad : {"--emulate-fault=drop:0", "--emulate-fault=loud",
+                                  "--emulate-fault", "--emulate-fault=latency:-3"}) {
+        EXPECT_EQ(Cli("info --emulate " + bad), 2) << bad;
+        EXPECT_NE(Err().find("--emulate-fault"), std::string::npos) << bad << ": " << Err();
+    }
+    EXPECT_EQ(Cli("info --emulate-fault=latency:5"), 1) << "faults need the emulated processor";
+    EXPECT_NE(Err().find("add --emulate"), std::string::npos) << Err();
+
+    ASSERT_EQ(Cli("info --emulate --trace " + Path("fast.txt")), 0) << Err();
+    const std::string fast = Out();
+    ASSERT_EQ(Cli("info --emulate --emulate-fault=latency:25 --trace " + Path("slow.txt")), 0)
+        << Err();
+    EXPECT_EQ(Out(), fast);
+    EXPECT_EQ(SentAfterRead("slow.txt"), SentAfterRead("fast.txt"));
+    EXPECT_EQ(Read("slow.txt").substr(0, Read("slow.txt").find("> 028a")),
+              Read("fast.txt").substr(0, Read("fast.txt").find("> 028a")))
+        << "an answer that comes after 25 ms (longer than the emulator's usual pacing) still comes "
+           "before the next command";
+}
+
 TEST_F(CliTargetTest, FileEditChangesOnlyTheBytesOfTheAssignedSettings)
 {
     ASSERT_EQ(Cli("new " + Path("a.W6v9")), 0) << Err();

@@ -42,6 +42,7 @@ protected:
     void SetUp() override
     {
         panel.resize(1000, 480);
+        panel.SetLanguage(0); // whatever language an earlier test left
         panel.SetPanelKind(5);
         panel.SetBandCount(10);
         panel.show();

@@ -79,6 +79,20 @@ TEST_F(PagesInShell, APageReplacedByItsOwnButton_GoesOnceItsHandlerHasReturned)
     EXPECT_TRUE(page.isNull());
 }
 
+TEST_F(PagesInShell, APageThatLeaves_StopsPollingAtOnceAndNeverOutlivesTheWindow)
+{
+    QPointer<CDialogMusic> page = Music();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->MeterTimer().isActive());
+    View().ShowPage(PageKind::Output);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_FALSE(page->MeterTimer().isActive());
+    // The window goes before the event loop has run the deferred deletion: the page goes with
+    // it instead of polling a shell that is gone.
+    frame_.reset();
+    EXPECT_TRUE(page.isNull());
+}
+
 TEST_F(PagesInShell, BypassBoxAndPKey_ToggleTheShownEq)
 {
     ASSERT_NE(Music(), nullptr);

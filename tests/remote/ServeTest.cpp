@@ -420,9 +420,11 @@ TEST_F(ServeTest, ThirtyTwoClientsWritingAtOnce)
     const int final = CallJson("GET", "/api/v1/settings/mic.volume")["mic.volume"];
     EXPECT_GE(final, 1);
     EXPECT_LE(final, kClients);
-    // The processor got every write, the last one being the value that stands.
+    // The processor got the writes (a write of the value already set sends nothing), the
+    // last one being the value that stands.
     const std::vector<std::string> sent = Sent();
-    ASSERT_EQ(sent.size(), 2u * kClients * kWrites);
+    ASSERT_FALSE(sent.empty());
+    ASSERT_LE(sent.size(), 2u * kClients * kWrites);
     EXPECT_EQ(sent.back().substr(0, 20),
               ParamWrite(1, 0x21, {FloatHex(static_cast<float>(final) / 100.0f)}));
 }

@@ -248,10 +248,14 @@ void ConnectionController::OnSyncDone(int wParam)
         CloseSyncDialog();
         AfterSyncDialog();
     }
+    // What the processor holds is what a mode holds now: values it reported out of range and
+    // limited here count as changed.
+    const SettingSnapshot held = CaptureSetting();
     // What the processor reported is brought into range before anything shows or sends it.
     const int limited = wParam == static_cast<int>(SyncDirection::Read) ? LimitCurrentSetting() : 0;
     const IdentifyVerdict verdict = CheckIdentification();
     if (verdict == IdentifyVerdict::Accepted) {
+        modes_.MarkSaved(held);
         modes_.RunPendingMode();
         ui_.RefreshAll();
         if (limited > 0) {

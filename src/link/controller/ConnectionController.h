@@ -107,6 +107,7 @@ public:
     void SetPeakPolling(bool on) { g_bPeakPolling = on ? 1 : 0; }
 
     DeviceModes& Modes() { return modes_; }
+    const DeviceModes& Modes() const { return modes_; }
 
     // Closing the main frame: the changed-parameters prompt. False keeps the program open.
     bool ConfirmClose() { return modes_.ConfirmClose(); }

@@ -252,7 +252,7 @@ bool EmulatedProcessor::Save(std::string* error) const
 }
 
 EmulatedProcessor::Impl::Impl(const EmulatorOptions& options, const ProcessorState& initial)
-    : options_(options), state_(initial), levels_(options.seed)
+    : options_(options), dropEvery_(options.dropEvery), state_(initial), levels_(options.seed)
 {
     thread_ = std::thread([this] { Run(); });
 }
@@ -409,6 +409,10 @@ void EmulatedProcessor::Impl::Run()
                 send = false;
             }
             farewell = item.report[1] == CMD_FAREWELL;
+            if (options_.silentAfterFirstRead && item.report[1] == CMD_READ_KEYS) {
+                // The key table closes a read synchronisation: from here on nothing answers.
+                silent_ = true;
+            }
             if (leave) {
                 Restart();
                 leave = false; // later, once the acknowledgement had time to be read

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,7 +41,31 @@ struct EmulatorOptions
     // When set: the setting is loaded from this file at start (a missing file starts from
     // the factory setting) and saved to it when the processor stops.
     std::string stateFile;
+
+    // Faults from the start, as the command lines' --emulate-fault sets them. Every nth answer
+    // is lost (0 = none) ...
+    unsigned dropEvery = 0;
+    // ... and the processor answers only until the first read synchronisation has ended (its
+    // remote key table read), then nothing at all.
+    bool silentAfterFirstRead = false;
 };
+
+// What --emulate-fault asks for; several options add up.
+struct EmulatorFaults
+{
+    std::optional<std::chrono::milliseconds> latency; // latency:MS, each answer after MS
+    bool silent = false;                              // silent
+    unsigned dropEvery = 0;                           // drop:N, every Nth answer lost
+};
+
+inline constexpr std::string_view kEmulateFaultOption = "--emulate-fault=";
+inline constexpr long kMaxFaultLatencyMs = 60000;
+inline constexpr long kMaxFaultDropEvery = 1000000;
+
+// Reads "latency:MS", "silent", "drop:N", comma-separated, into *out (on top of what it holds).
+// False with *error naming the bad part; *out is then unchanged.
+bool ParseEmulatorFaults(std::string_view spec, EmulatorFaults* out, std::string* error);
+void ApplyEmulatorFaults(const EmulatorFaults& faults, EmulatorOptions* options);
 
 // Recognises "--emulate" (a fresh factory processor) and "--emulate=STATE_FILE" (persistent).
 // Returns false for any other argument and leaves *out unchanged then.
