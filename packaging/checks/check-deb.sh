@@ -45,7 +45,9 @@ expect -rw-r--r-- usr/share/bash-completion/completions/dsp4620-cli
 expect -rw-r--r-- usr/lib/udev/rules.d/60-dsp4620.rules
 expect -rw-r--r-- usr/share/doc/dsp4620/copyright
 expect -rw-r--r-- usr/share/doc/dsp4620/changelog.gz
-outside=$(printf '%s\n' "$list" | awk '{print $NF}' | grep -vE '^\./(usr/(bin|share|lib/udev)(/|$)|usr/?$|usr/lib/?$|$)' || true)
+expect -rw-r--r-- usr/share/doc/dsp4620/remote-api.md
+expect -rw-r--r-- usr/lib/systemd/user/dsp4620-serve.service
+outside=$(printf '%s\n' "$list" | awk '{print $NF}' | grep -vE '^\./(usr/(bin|share|lib/udev|lib/systemd)(/|$)|usr/?$|usr/lib/?$|$)' || true)
 [ -z "$outside" ] || fail "files outside the standard prefixes: $outside"
 printf '%s\n' "$list" | awk '{print $1}' | grep -qE '^.{7}(.w.|..[st])' && fail "a world-writable file"
 printf '%s\n' "$list" | grep -q ' root/root ' || fail "files are not owned by root"

@@ -246,7 +246,7 @@ TEST_F(ServeTest, APutSendsWhatTheSameSetSends)
          {ParamWrite(4, 11, std::vector<std::string>(6, FloatHex(0.5f)))}},
         {R"({"echo.mute": true})", {ParamWrite(2, 29, {FloatHex(0.0f), FloatHex(0.0f)})}},
         {R"({"echo.mute": "off"})", {ParamWrite(2, 29, {on, on})}},
-        {R"({"music.aux1": false})", {ParamWrite(4, 22, {FloatHex(0.0f)})}},
+        {R"({"music.aux1": true})", {ParamWrite(4, 22, {on})}},
         {R"({"reverb.volume": 10, "echo.volume": 20})",
          {ParamWrite(3, 26, {FloatHex(0.1f), FloatHex(0.1f)}),
           ParamWrite(2, 28, {FloatHex(0.2f), FloatHex(0.2f)})}},
