@@ -11,9 +11,11 @@
 #include "app/PhoneRemote.h"
 #include "app/QtTranslations.h"
 #include "app/WindowPause.h"
+#include "app/WindowPlacement.h"
 #include "i18n/DialogTexts.h"
 #include "link/controller/UiPort.h"
 
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -210,7 +212,13 @@ void CKW4620v13View::OpenToolWindow(ToolKind kind)
     }
     const QRect frame = window()->geometry();
     slot->adjustSize();
-    slot->move(frame.center() - QPoint(slot->width() / 2, slot->height() / 2));
+    // Centred on the main window, and all of it (with its title bar) on the screen.
+    const QRect centred(frame.center() - QPoint(slot->width() / 2, slot->height() / 2),
+                        slot->size());
+    const QScreen* screen = window()->screen();
+    slot->setGeometry(FitWindow(centred, kGuessedFrame,
+                                screen ? screen->availableGeometry() : QRect(),
+                                slot->minimumSizeHint().expandedTo(slot->minimumSize())));
     slot->Refresh();
     slot->Relabel();
     slot->show();
@@ -264,6 +272,7 @@ void CKW4620v13View::SwitchLanguage()
     }
     if (CPageBase* page = CurrentPage()) {
         page->Relabel();
+        host_->UpdatePageMinimum();
     }
     emit LanguageSwitched();
     emit StatusChanged();
@@ -476,6 +485,11 @@ void CKW4620v13View::OnOpenKey()
 void CKW4620v13View::OnSaveKey()
 {
     session_.SaveModeFile();
+}
+
+void CKW4620v13View::OnRibbonKey()
+{
+    ribbon_.SetCollapsed(!ribbon_.IsCollapsed());
 }
 
 CPhoneRemoteDlg* CKW4620v13View::PhoneRemoteDlg() const

@@ -17,8 +17,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFrame>
+#include <QScreen>
 #include <QStatusBar>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -88,14 +91,16 @@ CMainFrame::CMainFrame(AppSettings& settings, SessionFactory sessionFactory, QWi
     qApp->installEventFilter(filter_.get());
 
     connect(view_, &CKW4620v13View::StatusChanged, this, &CMainFrame::UpdateStatus);
+    connect(view_, &CKW4620v13View::LanguageSwitched, this, &CMainFrame::UpdateMinimumWidth);
+    UpdateMinimumWidth();
     idleTimer_.setInterval(200);
     connect(&idleTimer_, &QTimer::timeout, this, &CMainFrame::UpdateStatus);
     idleTimer_.start();
 
     setWindowTitle(kWindowTitle);
-    // The window's minimum is what the page area (never below its 1024 x 520), the ribbon
+    // The window's minimum is what the ribbon, a small page area (the page scrolls inside it)
     // and the status bar need; the layouts work it out from their parts.
-    resize(1280, 800);
+    resize(kFirstSize);
     session_->Start();
 }
 
@@ -143,6 +148,13 @@ void CMainFrame::BuildStatusBar()
     bar->addWidget(button1122_);
     connect(box1121_, &QCheckBox::clicked, this, [this] { view_->ToggleEqBypass(); });
     connect(button1122_, &QPushButton::clicked, this, [this] { view_->AskResetEq(); });
+}
+
+void CMainFrame::UpdateMinimumWidth()
+{
+    const int ribbon = ribbon_->MinimumWidth();
+    const int status = statusBar()->minimumSizeHint().width();
+    setMinimumWidth(std::max(ribbon, status));
 }
 
 void CMainFrame::SetPaneColour(QLabel* pane, const QColor& colour)
@@ -198,12 +210,83 @@ void CMainFrame::ActivateFromOtherInstance()
     activateWindow();
 }
 
+namespace {
+QRect AvailableAt(const QPoint& point)
+{
+    QScreen* screen = QGuiApplication::screenAt(point);
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    return screen ? screen->availableGeometry() : QRect();
+}
+} // namespace
+
+void CMainFrame::ShowPlaced()
+{
+    const StoredPlacement stored = settings_.Placement();
+    ribbon_->SetCollapsed(stored.ribbonCollapsed);
+    const QSize minimum = minimumSizeHint().expandedTo(minimumSize());
+    QRect client;
+    if (!stored.normal.isEmpty()) {
+        client =
+            FitWindow(stored.normal, kGuessedFrame, AvailableAt(stored.normal.center()), minimum);
+    } else {
+        const QRect available = AvailableAt(QCursor::pos());
+        client = CentredWindow(kFirstSize, kGuessedFrame, available, minimum);
+    }
+    setGeometry(client);
+    fitPending_ = true;
+    if (stored.maximised) {
+        showMaximized();
+    } else {
+        show();
+    }
+}
+
+void CMainFrame::StorePlacement()
+{
+    StoredPlacement placement;
+    placement.maximised = isMaximized();
+    placement.normal = placement.maximised ? normalGeometry() : geometry();
+    placement.ribbonCollapsed = ribbon_->IsCollapsed();
+    settings_.SetPlacement(placement);
+}
+
+bool CMainFrame::event(QEvent* event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (fitPending_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                        event->type() == QEvent::Expose)) {
+        FitFrameOnScreen();
+    }
+    return handled;
+}
+
+void CMainFrame::FitFrameOnScreen()
+{
+    const QWindow* window = windowHandle();
+    if (!window || window->frameMargins().isNull()) {
+        return;
+    }
+    fitPending_ = false;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) {
+        return;
+    }
+    const QRect fitted =
+        FitWindow(geometry(), window->frameMargins(), AvailableAt(geometry().center()),
+                  minimumSizeHint().expandedTo(minimumSize()));
+    if (fitted != geometry()) {
+        setGeometry(fitted);
+    }
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     if (!session_->ConfirmClose()) {
         event->ignore();
         return;
     }
+    StorePlacement();
     session_->Shutdown();
     ui_->HideBalloon();
     ui_->ClearNotices();

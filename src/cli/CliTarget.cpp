@@ -184,11 +184,12 @@ bool DeviceLink::Open(const TargetOptions& args)
             std::fprintf(stderr, "dsp4620-cli: %s: %s\n", options.stateFile.c_str(), error.c_str());
             return false;
         }
-        // The emulated processor answers at once; commands without an answer need not
-        // hold up the next one for long. A slow one is given its latency on top, so that its
-        // answers are still waited for.
-        SetUsbTimings(
-            {std::chrono::milliseconds(20) + options.latency, std::chrono::milliseconds(200)});
+        // The emulated processor answers at once, but on a busy machine its thread and the
+        // read thread may wake tens of milliseconds late: the pacing leaves a wide margin (and
+        // a slow processor its latency on top), so that answers are still waited for and a
+        // trace reads the same on every run. Few commands go unanswered, so it costs little.
+        const std::chrono::milliseconds margin(250);
+        SetUsbTimings({margin + options.latency, std::chrono::milliseconds(200)});
         if (args.silent) {
             bus_->Processor(kEmulatedProcessorPath)->SetSilent(true);
         }

@@ -4,6 +4,7 @@
 
 enum DialogId : int
 {
+    IDD_RIBBON = 128,        // the main frame's ribbon (only the controls of this program's own)
     IDD_DIALOG_MUSIC = 313,  // input page
     IDD_DIALOG_DELAY = 333,  // delay page
     IDD_DIALOG_SSVC = 334,   // sound-field page
@@ -17,6 +18,11 @@ enum DialogId : int
     IDD_FEATURES = 457,      // features
     IDD_PHONE_REMOTE = 470,  // the room remote (our own id)
 };
+
+// Ribbon (128): the tool tip of the button that collapses or expands the panels.
+inline constexpr int IDC_RIBBON_COLLAPSE = 1601; // "折叠功能区 (Ctrl+Shift+F1)"
+inline constexpr int IDC_RIBBON_EXPAND = 1602;   // "展开功能区 (Ctrl+Shift+F1)"
+inline constexpr int IDC_RIBBON_PHONE = 1603;    // "手机遥控" / "Phone remote"
 
 // The usual dialog buttons.
 inline constexpr int IDC_DIALOG_OK = 1;

@@ -124,6 +124,10 @@ const ExpectedText kExpected[] = {
     {334, IDC_SSVC_SPEAKER_FIRST + 5, "后置右", "Rear.R"},
     {334, IDC_SSVC_SPEAKER_FIRST + 6, "顶置左", "Top.L"},
     {334, IDC_SSVC_SPEAKER_FIRST + 7, "顶置右", "Top.R"},
+    // The ribbon's collapse button.
+    {IDD_RIBBON, IDC_RIBBON_COLLAPSE, "折叠功能区 (Ctrl+Shift+F1)", "Collapse the ribbon (Ctrl+Shift+F1)"},
+    {IDD_RIBBON, IDC_RIBBON_EXPAND, "展开功能区 (Ctrl+Shift+F1)", "Expand the ribbon (Ctrl+Shift+F1)"},
+    {IDD_RIBBON, IDC_RIBBON_PHONE, "手机遥控", "Phone remote"},
     // Tool windows.
     {335, 0, "机器设置", "Machine Set"},
     {335, 1401, "开机音量", "Start vol"}, {335, 1402, "限制最大音量", "Limit vol"},

@@ -112,7 +112,9 @@ void ConnectionController::ConnectAndSynchronise(bool arrival)
     if (IsConnected()) {
         return;
     }
+    connectAttempted_ = true;
     if (ConnectUsbDevice() != 1) {
+        modes_.TellHeldDocumentWaits();
         // The processor is there but closed to this user: say so and name the fix, or the
         // user only sees "not connected".
         const std::string denied = UsbAccessDeniedPath();
@@ -263,6 +265,8 @@ void ConnectionController::OnSyncDone(int wParam)
                         UiIcon::Warning);
         }
         Pause(options_.pauses.afterAccept);
+        // A file opened before the processor was there goes out now.
+        modes_.PushHeldDocument();
         return;
     }
     Reject(verdict);

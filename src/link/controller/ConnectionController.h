@@ -97,6 +97,8 @@ public:
     void StartSynchronisation(SyncDirection direction);
 
     bool IsConnected() const;
+    // The first connection attempt has been made (250 ms after Start, or an arrival).
+    bool ConnectAttempted() const { return connectAttempted_; }
     bool SyncDialogShown() const { return syncDialogOpen_; }
     // F-keys are taken only while the link is open and no wait dialog is shown.
     bool AcceptsModeKeys() const;
@@ -149,6 +151,7 @@ private:
     int syncProgress_ = 0;
     bool pollAfterDialog_ = false;
     bool mismatchGuard_ = true;
+    bool connectAttempted_ = false;
     SyncResult lastResult_;
     int syncsHandled_ = 0;
     // Tasks posted to the loop run only while the controller lives.

@@ -37,6 +37,10 @@ constexpr TextPair kUnsavedLostToo = {"\n当前未保存的改动也将丢失。
                                       "\nThe changes not yet saved are lost too."};
 constexpr TextPair kUnsavedWillBeLost = {"\n未保存的改动将会丢失。",
                                          "\nThe changes not yet saved will be lost."};
+constexpr TextPair kSentWhenConnected = {"未连接设备，文件将在设备连接后发送。",
+                                         "No processor is connected: the file will be sent when "
+                                         "one is connected."};
+constexpr int kSentWhenConnectedMs = 5000;
 constexpr const char* kNoSuchFile = "文件不存在！";
 constexpr const char* kOpenErrorCaption = "文件打开错误";
 
@@ -295,13 +299,46 @@ void DeviceModes::OpenDocument(const std::string& path)
         ui.AskUser(kNoSuchFile, kOpenErrorCaption, UiButtons::Ok, UiIcon::Information);
         return;
     }
-    if (!HasModeFileExtension(path) || !controller_.IsConnected()) {
+    if (!HasModeFileExtension(path)) {
         return;
     }
-    if (!ReadIntoSetting(path)) {
+    if (controller_.IsConnected() && !controller_.SyncDialogShown()) {
+        if (ReadIntoSetting(path)) {
+            controller_.StartSynchronisation(SyncDirection::Write);
+        }
         return;
     }
+    // Read now, so that a damaged file is told at once; sent when a processor has been read.
+    ModeSetting setting;
+    if (!ReadModeFileSetting(path, setting).Ok()) {
+        return;
+    }
+    held_ = HeldDocument{path, setting, false};
+    if (!controller_.IsConnected() && controller_.ConnectAttempted()) {
+        TellHeldDocumentWaits();
+    }
+}
+
+void DeviceModes::TellHeldDocumentWaits()
+{
+    if (!held_ || held_->told) {
+        return;
+    }
+    held_->told = true;
+    controller_.Ui().ShowInfo(kSentWhenConnected.Text(), kSentWhenConnectedMs);
+}
+
+bool DeviceModes::PushHeldDocument()
+{
+    if (!held_ || !controller_.IsConnected()) {
+        return false;
+    }
+    const HeldDocument document = std::move(*held_);
+    held_.reset();
+    ApplyModeSetting(document.setting);
+    DeviceInfoBytes.Write(0, document.setting.deviceInfo);
     controller_.StartSynchronisation(SyncDirection::Write);
+    return true;
 }
 
 bool DeviceModes::ConfirmClose()

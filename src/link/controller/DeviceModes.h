@@ -4,6 +4,7 @@
 // and the changed-parameters prompt on exit. Runs on the controller's loop thread; what the
 // user sees goes through the controller's UiPort.
 
+#include "files/ModeFile.h"
 #include "model/SettingSnapshot.h"
 
 #include <optional>
@@ -40,8 +41,15 @@ public:
     // file).
     bool LoadModeFileNamed(const std::string& path);
     void SaveModeFile();
-    // The shell's open-document entry (command line, recent-file list).
+    // The shell's open-document entry (command line, file manager, recent-file list, a
+    // second start). With no processor, or while a synchronisation runs, the file is read and
+    // held, and pushed once a synchronisation has been accepted (a later file replaces it).
     void OpenDocument(const std::string& path);
+    // After an accepted synchronisation: pushes the held file, if any. True when it did.
+    bool PushHeldDocument();
+    bool HoldsDocument() const { return held_.has_value(); }
+    // The first connection attempt found no processor: say that a held file waits for one.
+    void TellHeldDocumentWaits();
     // False when the user chose Cancel, cancelled the file dialog after Yes, or the file
     // could not be written.
     bool ConfirmClose();
@@ -64,4 +72,11 @@ private:
     int pendingMode_ = -1;
     std::u16string pendingName_; // the loaded file's name for the pending mode
     std::optional<SettingSnapshot> saved_;
+    struct HeldDocument
+    {
+        std::string path;
+        ModeSetting setting;
+        bool told = false; // the user has been told that it waits for a processor
+    };
+    std::optional<HeldDocument> held_;
 };

@@ -531,4 +531,82 @@ TEST_F(DeviceModesTest, UnsavedChangesFollowTheSettingAgainstWhatWasLastStored)
     EXPECT_FALSE(modes.HasUnsavedChanges()) << "read back";
 }
 
+// The tail of what was sent is the file's push.
+::testing::AssertionResult EndsWith(const std::vector<Report>& sent,
+                                    const std::vector<Report>& tail)
+{
+    if (sent.size() < tail.size() ||
+        !std::equal(tail.begin(), tail.end(),
+                    sent.end() - static_cast<std::ptrdiff_t>(tail.size()))) {
+        return ::testing::AssertionFailure() << "the push is not at the end";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A file named on the command line is opened before the link is: it is kept and pushed once
+// the first read has been accepted.
+TEST_F(DeviceModesTest, FileOpenedBeforeTheFirstConnectionIsPushedAfterTheRead)
+{
+    auto processor = AddProcessor();
+    MakeController();
+    controller->Start();
+    const std::string path = MakeModeFile("M2-evening.W6v9");
+    ParamStore.ResetToDefaults();
+    const size_t mark = wire.Mark();
+    controller->Modes().OpenDocument(path);
+    EXPECT_TRUE(controller->Modes().HoldsDocument());
+    EXPECT_EQ(wire.Mark(), mark);
+    EXPECT_EQ(ui.CountStartingWith("info "), 0) << "a processor may still come: no notice yet";
+
+    loop.Advance(kConnectDelay);
+    ASSERT_TRUE(FinishSync());
+    EXPECT_FALSE(controller->Modes().HoldsDocument());
+    EXPECT_EQ(ui.CountStartingWith("info "), 0);
+    EXPECT_TRUE(EndsWith(wire.SentSince(mark), ExpectedPush(path)));
+    EXPECT_EQ(processor->State().working.memory[3], 0x42);
+    EXPECT_EQ(controller->Modes().PendingMode(), kNoPendingMode) << "no mode picked by its name";
+}
+
+TEST_F(DeviceModesTest, FileOpenedWithNoProcessorWaitsWithANoticeAndGoesToTheNextOne)
+{
+    auto processor = AddProcessor();
+    bus.Unplug(kProcessorPath);
+    MakeController();
+    controller->Start();
+    const std::string path = MakeModeFile("evening.W6v9");
+    ParamStore.ResetToDefaults();
+    controller->Modes().OpenDocument(path);
+    loop.Advance(kConnectDelay); // the first attempt finds nothing
+    EXPECT_EQ(ui.CountStartingWith("info 未连接设备，文件将在设备连接后发送。 | 5000"), 1);
+    ui.log.clear();
+    SetLanguage(1);
+    controller->Modes().OpenDocument(path); // opened again: told again
+    SetLanguage(0);
+    EXPECT_TRUE(ui.Logged("info No processor is connected: the file will be sent when one is "
+                          "connected. | 5000"));
+
+    bus.Plug(kProcessorPath);
+    ASSERT_TRUE(loop.RunUntil([&] { return controller->IsConnected(); }, 10s));
+    ASSERT_TRUE(FinishSync());
+    EXPECT_FALSE(controller->Modes().HoldsDocument());
+    EXPECT_TRUE(EndsWith(wire.Sent(), ExpectedPush(path)));
+    EXPECT_EQ(processor->State().working.memory[3], 0x42);
+}
+
+TEST_F(DeviceModesTest, FileOpenedDuringASynchronisationIsPushedAfterIt)
+{
+    AddProcessor();
+    ConnectAtStartup();
+    const std::string path = MakeModeFile("late.W6v9");
+    ui.answers = {UiAnswer::Yes};
+    controller->Modes().RecallMode(1);
+    ASSERT_TRUE(controller->SyncDialogShown());
+    controller->Modes().OpenDocument(path);
+    EXPECT_TRUE(controller->Modes().HoldsDocument());
+    EXPECT_EQ(ui.CountStartingWith("info "), 0) << "connected: nothing to wait for";
+    ASSERT_TRUE(FinishSync());
+    EXPECT_FALSE(controller->Modes().HoldsDocument());
+    EXPECT_TRUE(EndsWith(wire.Sent(), ExpectedPush(path)));
+}
+
 } // namespace
