@@ -2,10 +2,10 @@
 // with their crossovers. A band's fields are what the band memory stores: gain in 0.1 dB,
 // frequency in whole Hz, Q in thousandths.
 #include "dsp/Crossover.h"
+#include "dsp/EqBandRules.h"
 #include "dsp/EqBands.h"
 #include "dsp/EqTypeNames.h"
 #include "files/EqFilterFile.h"
-#include "model/CellRanges.h"
 #include "model/ParamStore.h"
 #include "model/Setters.h"
 #include "settings/SettingBuilders.h"
@@ -47,36 +47,17 @@ constexpr double kQStep = 0.001;
 
 SettingRange GainRange()
 {
-    return Range(-kBandGainRawMax / 20.0, kBandGainRawMax / 20.0, kGainStep, DecimalsOf(kGainStep));
+    return Range(-kBandGainLimitDb, kBandGainLimitDb, kGainStep, DecimalsOf(kGainStep));
 }
 
 SettingRange QRange()
 {
-    return Range(BandQRangeForType(EQ_TYPE_PEQ).minRaw / 1000.0,
-                 BandQRangeForType(EQ_TYPE_PEQ).maxRaw / 1000.0, kQStep, DecimalsOf(kQStep));
+    return Range(kBandQMin, MaxQForType(EQ_TYPE_PEQ), kQStep, DecimalsOf(kQStep));
 }
 
 SettingStorage InBands(int kind)
 {
     return {SettingPlace::BandMemory, kind, 1.0, 0.0, true};
-}
-
-bool IsPassType(int type)
-{
-    return type == EQ_TYPE_LP || type == EQ_TYPE_HP || type > EQ_TYPE_HS;
-}
-
-double QMaximum(int type)
-{
-    return BandQRangeForType(type).maxRaw / 1000.0;
-}
-
-// The user type a stored type code shows: the crossover codes read as LP (even) or HP (odd).
-int UserType(int storedType)
-{
-    return storedType >= 0 && storedType <= EQ_TYPE_HS
-               ? storedType
-               : (storedType % 2 == 0 ? EQ_TYPE_LP : EQ_TYPE_HP);
 }
 
 // The band being edited by consecutive assignments of one command.
@@ -109,7 +90,7 @@ EqBand SlotBand(int slot)
 
 int SlotUserType(int slot)
 {
-    return UserType(SlotBand(slot).type);
+    return ShownBandType(SlotBand(slot).type);
 }
 
 std::vector<TextPair> BandTypeTexts()
@@ -132,11 +113,8 @@ void AddSubSlots(SettingCatalogueBuilder& c, const std::string& base, const char
                     },
                     [pending] {
                         EqBand b = pending->band;
-                        if (IsPassType(b.type)) {
-                            b.gain = 0.0;
-                        }
-                        b.q = std::clamp(b.q, BandQRangeForType(b.type).minRaw / 1000.0,
-                                         QMaximum(b.type));
+                        b.gain = LimitBandGain(b.type, b.gain);
+                        b.q = LimitBandQ(b.type, b.q);
                         if (pending->typeChosen) {
                             // A type chosen on the page sets the slot's four stages at once,
                             // without a gain unless one is given with it.
@@ -162,7 +140,7 @@ void AddSubSlots(SettingCatalogueBuilder& c, const std::string& base, const char
             prefix + ".type", page, kBandTypes, [slot] { return Number(SlotUserType(slot)); },
             [pending](const SettingValue& v) {
                 // The type the slot shows already keeps its stages (a crossover stays).
-                if (UserType(pending->band.type) != Whole(v)) {
+                if (ShownBandType(pending->band.type) != Whole(v)) {
                     pending->band.type = Whole(v);
                     pending->typeChosen = true;
                 }
@@ -183,7 +161,7 @@ void AddSubSlots(SettingCatalogueBuilder& c, const std::string& base, const char
         gain.group = prefix;
         c.Add(std::move(gain));
         Setting freq = NumberSetting(
-            prefix + ".freq", page, "Hz", Range(kBandFreqMin, kBandFreqMax),
+            prefix + ".freq", page, "Hz", Range(kBandFreqMinHz, kBandFreqMaxHz),
             [slot] { return Number(SlotBand(slot).freq); },
             [pending](const SettingValue& v) { pending->band.freq = Whole(v); });
         freq.storage = InBands(EQ_KIND_SUB);
@@ -197,7 +175,7 @@ void AddSubSlots(SettingCatalogueBuilder& c, const std::string& base, const char
         q.check = [prefix, slot](const SettingValue& v, const EarlierValue& earlier) {
             const std::optional<SettingValue> newType = earlier(prefix + ".type");
             const int t = newType ? Whole(*newType) : SlotUserType(slot);
-            return v.a > QMaximum(t) + 1e-9
+            return v.a > MaxQForType(t) + 1e-9
                        ? "a " + kBandTypes[static_cast<size_t>(t)] + " band takes Q 0.1..2"
                        : std::string();
         };
@@ -268,22 +246,18 @@ void AddEqBandSettings(SettingCatalogueBuilder& c)
                         },
                         [pending] {
                             EqBand& b = pending->value;
-                            // Pass filters have no gain; Q stays within its type's range, as
-                            // the band editor keeps it.
-                            if (IsPassType(b.type)) {
-                                b.gain = 0.0;
-                            }
-                            b.q = std::clamp(b.q, BandQRangeForType(b.type).minRaw / 1000.0,
-                                             QMaximum(b.type));
+                            // Within the band rules, as the band editor keeps a band.
+                            b.gain = LimitBandGain(b.type, b.gain);
+                            b.q = LimitBandQ(b.type, b.q);
                             SetEqBand(pending->kind, pending->band, b.type, b.gain, b.freq, b.q);
                         },
                         false});
             Setting type = ChoiceSetting(
                 prefix + ".type", eq.page, kBandTypes,
-                [kind, band] { return Number(UserType(LoadKindBand(kind, band).type)); },
+                [kind, band] { return Number(ShownBandType(LoadKindBand(kind, band).type)); },
                 [pending](const SettingValue& v) {
                     // The type the band shows keeps its code (a crossover code stays).
-                    if (UserType(pending->value.type) != Whole(v)) {
+                    if (ShownBandType(pending->value.type) != Whole(v)) {
                         pending->value.type = Whole(v);
                     }
                 });
@@ -299,7 +273,7 @@ void AddEqBandSettings(SettingCatalogueBuilder& c)
             gain.group = prefix;
             c.Add(std::move(gain));
             Setting freq = NumberSetting(
-                prefix + ".freq", eq.page, "Hz", Range(kBandFreqMin, kBandFreqMax),
+                prefix + ".freq", eq.page, "Hz", Range(kBandFreqMinHz, kBandFreqMaxHz),
                 [kind, band] { return Number(LoadKindBand(kind, band).freq); },
                 [pending](const SettingValue& v) { pending->value.freq = Whole(v); });
             freq.storage = InBands(kind);
@@ -316,7 +290,7 @@ void AddEqBandSettings(SettingCatalogueBuilder& c)
             q.check = [prefix, kind, band](const SettingValue& v, const EarlierValue& earlier) {
                 const std::optional<SettingValue> newType = earlier(prefix + ".type");
                 const int t = newType ? Whole(*newType) : LoadKindBand(kind, band).type;
-                return v.a > QMaximum(t) + 1e-9
+                return v.a > MaxQForType(t) + 1e-9
                            ? "a " +
                                  (t >= 0 && t <= EQ_TYPE_HS ? kBandTypes[static_cast<size_t>(t)]
                                                             : std::string("crossover")) +
