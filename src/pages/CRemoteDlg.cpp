@@ -1,6 +1,5 @@
 #include "pages/CRemoteDlg.h"
 
-#include "app/DeviceSession.h"
 #include "controls/CGdiPlusBitmapResource.h"
 #include "controls/CGdipButton.h"
 #include "files/FileFolders.h"
@@ -9,6 +8,7 @@
 #include "i18n/Language.h"
 #include "link/controller/RemoteControl.h"
 #include "link/controller/UiPort.h"
+#include "pageapi/DeviceSession.h"
 #include "pages/DialogUnits.h"
 #include "pages/EfxPictures.h"
 #include "pages/PageLook.h"
