@@ -6,6 +6,7 @@
 #include "app/CKW4620v13View.h"
 #include "app/CNoticeStack.h"
 #include "app/CSynDlg.h"
+#include "controls/FileDialogLanguage.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -174,6 +175,7 @@ void QtUiPort::CloseSyncDialog()
 std::string QtUiPort::AskOpenModeFile()
 {
     QFileDialog dialog(&frame_);
+    FollowLanguage(dialog, AppLanguage());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter("Mode Files (*.W6v8 *.W6v9)");
@@ -186,6 +188,7 @@ std::string QtUiPort::AskOpenModeFile()
 std::string QtUiPort::AskSaveModeFile(const std::string& defaultName)
 {
     QFileDialog dialog(&frame_);
+    FollowLanguage(dialog, AppLanguage());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter("Mode Files (*.W6v9)");

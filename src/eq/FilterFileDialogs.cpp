@@ -1,5 +1,6 @@
 #include "eq/FilterFileDialogs.h"
 
+#include "controls/FileDialogLanguage.h"
 #include "files/EqFilterFile.h"
 #include "files/FileMessages.h"
 #include "files/SafeFileWriter.h"
@@ -32,11 +33,21 @@ std::filesystem::path LocalPath(const QString& path)
 FilterFileUi DefaultFilterFileUi()
 {
     FilterFileUi ui;
-    ui.askOpen = [](QWidget* parent, const QString& title, const QString& filter) {
-        return QFileDialog::getOpenFileName(parent, title, QString(), filter);
+    const auto ask = [](QWidget* parent, const QString& title, const QString& filter, bool save) {
+        QFileDialog dialog(parent, title, QString(), filter);
+        FollowLanguage(dialog, CurrentLanguage());
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+            return QString();
+        }
+        return dialog.selectedFiles().first();
     };
-    ui.askSave = [](QWidget* parent, const QString& title, const QString& filter) {
-        return QFileDialog::getSaveFileName(parent, title, QString(), filter);
+    ui.askOpen = [ask](QWidget* parent, const QString& title, const QString& filter) {
+        return ask(parent, title, filter, false);
+    };
+    ui.askSave = [ask](QWidget* parent, const QString& title, const QString& filter) {
+        return ask(parent, title, filter, true);
     };
     ui.tell = [](QWidget* parent, const QString& title, const QString& text, bool warning) {
         if (warning) {

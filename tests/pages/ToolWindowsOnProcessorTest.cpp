@@ -29,9 +29,11 @@
 #include "pages/CloudnessDlg.h"
 #include "pages/PagesFixture.h"
 #include "pages/RemoteLayout.h"
+#include "support/FileDialogProbe.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -487,6 +489,22 @@ TEST_F(ToolWindowsOnProcessor, RemoteFilesSaveWithTheirExtensionLoadShortFilesAn
     EXPECT_EQ(boxes_[1].rfind("Can't write to file | Errcode=2,Can't write to file:", 0), 0u)
         << boxes_[1];
 
+    // In English the notices are English.
+    frame_->View()->SwitchLanguage();
+    chosen = QString::fromStdString(saved);
+    QTest::mouseClick(remote->Button(1), Qt::LeftButton);
+    EXPECT_EQ(Info(), "Remote file saved!");
+    QTest::mouseClick(remote->Button(0), Qt::LeftButton);
+    EXPECT_EQ(Info(), "Remote file loaded!");
+    chosen = dir_.filePath("missing.remo");
+    QTest::mouseClick(remote->Button(0), Qt::LeftButton);
+    EXPECT_EQ(Info(), "Loading the remote file failed!");
+    chosen = dir_.filePath("no-folder/k.remo");
+    QTest::mouseClick(remote->Button(1), Qt::LeftButton);
+    EXPECT_EQ(Info(), "Saving the remote file failed!");
+    frame_->View()->SwitchLanguage();
+    boxes_.resize(2);
+
     // A cancelled file dialog does nothing more.
     chosen.clear();
     mark = Mark();
@@ -494,6 +512,19 @@ TEST_F(ToolWindowsOnProcessor, RemoteFilesSaveWithTheirExtensionLoadShortFilesAn
     QTest::mouseClick(remote->Button(1), Qt::LeftButton);
     EXPECT_TRUE(Without(SentSince(mark), kCmdStatus).empty());
     EXPECT_EQ(boxes_.size(), 2u);
+}
+
+// The remote data file dialogs speak the window's language, not the system's.
+TEST_F(ToolWindowsOnProcessor, RemoteFileDialogsFollowTheLanguage)
+{
+    Start();
+    auto* remote = Open<CRemoteDlg>(ToolKind::Remote);
+    ASSERT_NE(remote, nullptr);
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("sub"));
+    EXPECT_EQ(FolderTypeShownBy([&] { remote->LoadFile(); }, dir_.path()), "文件夹");
+    frame_->View()->SwitchLanguage();
+    EXPECT_EQ(FolderTypeShownBy([&] { remote->SaveFile(); }, dir_.path()), "Folder");
+    frame_->View()->SwitchLanguage();
 }
 
 TEST_F(ToolWindowsOnProcessor, WithoutALinkTheFileCommandsRefuseWithTheNotice)

@@ -483,8 +483,9 @@ TEST_F(DeviceModesTest, RestartQuestionSaysUnsavedChangesWillBeLost)
     EXPECT_TRUE(ui.Logged(
         "ask 您确定要将机器复位吗? \n机器复位后将自动重新启动并连接.\n未保存的改动将会丢失。 | "
         "提示"));
-    EXPECT_TRUE(ui.Logged(
-        "ask Are you sure reset machine? \nThe changes not yet saved will be lost. | 提示"));
+    EXPECT_TRUE(
+        ui.Logged("ask Are you sure reset machine? \nThe changes not yet saved will be lost. | "
+                  "Information"));
 }
 
 // The marker follows the setting itself: an edit sets it, taking the edit back clears it, and
