@@ -193,9 +193,8 @@ void CRemoteStudyDlg::OnKey(int code)
 
 void CRemoteStudyDlg::reject()
 {
-    if (!learned_) {
-        StopLearningKey();
-    }
+    // Also after a key was learned, while the dialog waits to close by itself.
+    StopLearningKey();
     QDialog::reject();
 }
 

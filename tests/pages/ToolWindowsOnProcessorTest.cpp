@@ -436,6 +436,28 @@ TEST_F(ToolWindowsOnProcessor, CancelLearningSendsStopAndUnsupportedKeysSendNoth
     EXPECT_EQ(boxes_[0], "提示 | 不支持该功能");
 }
 
+// The close box of the learning dialog tells the processor to stop learning, also while the
+// dialog waits to close by itself after a key was learned.
+TEST_F(ToolWindowsOnProcessor, ClosingTheLearningDialogAfterTheKeySendsStop)
+{
+    Start(5ms);
+    auto* remote = Open<CRemoteDlg>(ToolKind::Remote);
+    ASSERT_NE(remote, nullptr);
+    remote->SetStudyCloseDelay(10000);
+    const size_t mark = Mark();
+    bool learned = false;
+    QTimer::singleShot(0, [&] {
+        CRemoteStudyDlg* study = remote->StudyDialog();
+        ASSERT_NE(study, nullptr);
+        learned = QTest::qWaitFor([&] { return study->KeyLearned(); });
+        study->close(); // the close box
+    });
+    Learn(remote, 6);
+    EXPECT_TRUE(learned);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return CommandsSince(mark).size() == 2; }));
+    EXPECT_EQ(CommandsSince(mark), (std::vector<int>{kCmdLearnKey, kCmdStopLearning}));
+}
+
 TEST_F(ToolWindowsOnProcessor, RemoteFilesSaveWithTheirExtensionLoadShortFilesAndReportFailures)
 {
     Start();
