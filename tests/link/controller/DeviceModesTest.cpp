@@ -8,6 +8,7 @@
 #include "link/controller/ModeFileNames.h"
 #include "model/ParamIds.h"
 #include "model/Setters.h"
+#include "support/ScratchDir.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -23,11 +24,7 @@ protected:
     void SetUp() override
     {
         ControllerTest::SetUp();
-        dir_ =
-            fs::temp_directory_path() /
-            ("dsp4620-modes-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
+        dir_ = MakeScratchDir("dsp4620-modes-");
     }
     void TearDown() override
     {
