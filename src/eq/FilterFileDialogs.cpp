@@ -2,6 +2,7 @@
 
 #include "controls/FileDialogLanguage.h"
 #include "files/EqFilterFile.h"
+#include "files/FileFolders.h"
 #include "files/FileMessages.h"
 #include "files/SafeFileWriter.h"
 #include "i18n/Language.h"
@@ -34,14 +35,17 @@ FilterFileUi DefaultFilterFileUi()
 {
     FilterFileUi ui;
     const auto ask = [](QWidget* parent, const QString& title, const QString& filter, bool save) {
-        QFileDialog dialog(parent, title, QString(), filter);
+        QFileDialog dialog(parent, title, QString::fromStdString(LastFolder(FileKind::Filter)),
+                           filter);
         FollowLanguage(dialog, CurrentLanguage());
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return QString();
         }
-        return dialog.selectedFiles().first();
+        const QString path = dialog.selectedFiles().first();
+        RememberFolderOf(FileKind::Filter, path.toStdString());
+        return path;
     };
     ui.askOpen = [ask](QWidget* parent, const QString& title, const QString& filter) {
         return ask(parent, title, filter, false);
