@@ -71,4 +71,6 @@ private:
     QCheckBox* box1121_ = nullptr;
     QPushButton* button1122_ = nullptr;
     QTimer idleTimer_;
+    bool closing_ = false;    // the link closes in the background
+    bool closeReady_ = false; // and has closed: the next close goes through
 };

@@ -493,6 +493,21 @@ bool DrainUsbWrites(std::chrono::milliseconds timeout)
     return !writer || writer->Drain(timeout);
 }
 
+bool WaitUsbQuiet(std::chrono::milliseconds timeout)
+{
+    const auto end = SteadyClock::now() + timeout;
+    if (!DrainUsbWrites(timeout)) {
+        return false;
+    }
+    while (T().unansweredSinceNs.load() != 0 && LinkUsable()) {
+        if (SteadyClock::now() >= end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 bool UsbWritesIdle()
 {
     const std::shared_ptr<ReportWriter> writer = T().Writer();

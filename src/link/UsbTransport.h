@@ -68,6 +68,9 @@ void PauseUsbWrites(std::chrono::milliseconds span);
 bool DrainUsbWrites(std::chrono::milliseconds timeout);
 // Nothing waits to be written and nothing is being written.
 bool UsbWritesIdle();
+// Waits up to `timeout` until everything handed over has been written and answered (as far
+// as its answer is used). True when it has: a farewell now goes out at once.
+bool WaitUsbQuiet(std::chrono::milliseconds timeout);
 size_t UsbWritesWaiting();
 struct UsbWriteCounts
 {
