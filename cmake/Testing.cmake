@@ -2,7 +2,8 @@ include(GoogleTest)
 
 # dsp4620_test(name SOURCES ... LIBS ... [QT] [LABELS ...] [TIMEOUT s])
 # One helper adds every test program. QT tests get a QApplication on the offscreen
-# platform (tests/support/QtTestMain.cpp) instead of gtest_main.
+# platform (tests/support/QtTestMain.cpp) instead of gtest_main, with one desktop-sized screen
+# (tests/support/offscreen-screen.json) instead of the platform's 800 x 600.
 function(dsp4620_test name)
   cmake_parse_arguments(ARG "QT" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS)
@@ -19,8 +20,10 @@ function(dsp4620_test name)
       message(FATAL_ERROR "dsp4620_test(${name}) needs Qt")
     endif()
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp)
+    set(platform "offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/support/offscreen-screen.json")
+    target_compile_definitions(${name} PRIVATE DSP4620_TEST_PLATFORM="${platform}")
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
-    set(env "QT_QPA_PLATFORM=offscreen")
+    set(env "QT_QPA_PLATFORM=${platform}")
     list(APPEND ARG_LABELS ui)
   else()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)

@@ -3,10 +3,15 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstdlib>
+
 namespace {
 const char* const kOrganisation = "DSP_4620_V2.5";
 const char* const kApplication = "DSP-4620-v3.3";
 const char* const kRecentGroup = "Recent File List";
+const char* const kWindowGroup = "MainFrame";
+// Larger than any screen; a stored size beyond it is damage, not a window.
+constexpr int kLargestWindow = 32767;
 
 QString SameFileKey(const QString& path)
 {
@@ -87,6 +92,44 @@ void AppSettings::StoreRecentFiles(const QStringList& files)
     for (int i = 0; i < files.size() && i < kRecentFileCount; ++i) {
         settings_->setValue(QString("%1/File%2").arg(kRecentGroup).arg(i + 1), files[i]);
     }
+    settings_->sync();
+}
+
+StoredPlacement AppSettings::Placement() const
+{
+    StoredPlacement placement;
+    const auto number = [this](const char* key, bool& ok) {
+        bool valid = false;
+        const int value = settings_->value(QString("%1/%2").arg(kWindowGroup, key)).toInt(&valid);
+        ok = ok && valid;
+        return value;
+    };
+    bool ok = true;
+    const int x = number("x", ok);
+    const int y = number("y", ok);
+    const int w = number("width", ok);
+    const int h = number("height", ok);
+    const bool inRange = std::abs(x) <= kLargestWindow && std::abs(y) <= kLargestWindow && w > 0 &&
+                         h > 0 && w <= kLargestWindow && h <= kLargestWindow;
+    if (ok && inRange) {
+        placement.normal = QRect(x, y, w, h);
+    }
+    placement.maximised = settings_->value(QString("%1/maximised").arg(kWindowGroup)).toBool();
+    placement.ribbonCollapsed =
+        settings_->value(QString("%1/ribbonCollapsed").arg(kWindowGroup)).toBool();
+    return placement;
+}
+
+void AppSettings::SetPlacement(const StoredPlacement& placement)
+{
+    settings_->beginGroup(kWindowGroup);
+    settings_->setValue("x", placement.normal.x());
+    settings_->setValue("y", placement.normal.y());
+    settings_->setValue("width", placement.normal.width());
+    settings_->setValue("height", placement.normal.height());
+    settings_->setValue("maximised", placement.maximised);
+    settings_->setValue("ribbonCollapsed", placement.ribbonCollapsed);
+    settings_->endGroup();
     settings_->sync();
 }
 

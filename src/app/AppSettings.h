@@ -3,6 +3,8 @@
 // in an INI file under the user's configuration folder (organisation "DSP_4620_V2.5",
 // application "DSP-4620-v3.3"); tests pass a file of their own.
 
+#include "app/WindowPlacement.h"
+
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -31,6 +33,10 @@ public:
     // Puts the file at the front (moving it if it is already listed) and drops the oldest.
     void AddRecentFile(const QString& path);
     void RemoveRecentFile(const QString& path);
+
+    // The main frame's place; values that cannot be a window give an empty rectangle.
+    StoredPlacement Placement() const;
+    void SetPlacement(const StoredPlacement& placement);
 
     void Sync();
     QString FileName() const;

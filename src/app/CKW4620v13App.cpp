@@ -20,6 +20,7 @@
 
 namespace {
 QString g_instanceKey = kInstanceName;
+QString g_instanceFolder; // empty: the user's private folder
 
 bool IsOutputSide(PageKind kind)
 {
@@ -58,6 +59,18 @@ AppOptions AppOptions::Parse(const QStringList& arguments)
             o.error = "--emulate-fault needs faults: --emulate-fault=latency:MS,silent,drop:N";
         } else if (a == "--screenshot") {
             o.screenshot = next("--screenshot");
+        } else if (a == "--size") {
+            const QString value = next("--size");
+            const QStringList parts = value.split('x');
+            bool okW = false;
+            bool okH = false;
+            const int w = parts.size() == 2 ? parts[0].toInt(&okW) : 0;
+            const int h = parts.size() == 2 ? parts[1].toInt(&okH) : 0;
+            if (okW && okH && w > 0 && h > 0 && w <= 16384 && h <= 16384) {
+                o.windowSize = QSize(w, h);
+            } else if (o.error.isEmpty()) {
+                o.error = QString("--size takes WIDTHxHEIGHT, e.g. 1024x560, not '%1'").arg(value);
+            }
         } else if (a == "--page") {
             const QString name = next("--page");
             o.page = PageKindFromName(name.toStdString());
@@ -127,14 +140,17 @@ QString AppOptions::HelpText()
            "  --list-tools       print the tool window names and exit\n"
            "  --screenshot FILE  save a PNG of the window after the first synchronisation and\n"
            "                     exit (ignores a running instance and the user's settings)\n"
+           "  --size WxH         with --screenshot: the window's size (default 1280x800; a\n"
+           "                     smaller window scrolls the page)\n"
            "  --settings FILE    keep the settings in this INI file instead of the user's own\n"
            "  -h, --help         print this help and exit\n"
            "  --version          print the version and exit\n";
 }
 
-void CKW4620v13App::SetInstanceKey(const QString& key)
+void CKW4620v13App::SetInstanceKey(const QString& key, const QString& folder)
 {
     g_instanceKey = key;
+    g_instanceFolder = folder;
 }
 
 CKW4620v13App::CKW4620v13App(AppOptions options, QObject* parent)
@@ -146,17 +162,36 @@ CKW4620v13App::~CKW4620v13App() = default;
 
 bool CKW4620v13App::CheckSingleInstance()
 {
-    instance_ = std::make_unique<SingleInstance>(g_instanceKey);
-    switch (instance_->Acquire()) {
+    QString folder = g_instanceFolder;
+    if (folder.isEmpty()) {
+        QString error;
+        folder = SingleInstance::PrivateFolder(&error);
+        if (folder.isEmpty()) {
+            std::fprintf(stderr, "dsp4620: %s\n", qPrintable(error));
+            QMessageBox::critical(nullptr, kWindowTitle, "创建信标对象失败，程序退出！");
+            exitCode_ = 1;
+            return false;
+        }
+    }
+    instance_ =
+        std::make_unique<SingleInstance>(SingleInstance::InstanceName(g_instanceKey), folder);
+    switch (instance_->Acquire(options_.files)) {
     case SingleInstance::Result::First:
         return true;
     case SingleInstance::Result::ActivatedOther:
+        if (instance_->FilesTaken() < options_.files.size()) {
+            std::fprintf(stderr, "dsp4620: the running program did not take the files; open them "
+                                 "from its window\n");
+            exitCode_ = 1;
+        }
         return false;
     case SingleInstance::Result::NoWindow:
         QMessageBox::warning(nullptr, kWindowTitle, "已有一个实例在运行，但找不到它的主窗口！");
         exitCode_ = 1;
         return false;
     case SingleInstance::Result::LockFailed:
+        std::fprintf(stderr, "dsp4620: cannot create the lock file %s\n",
+                     qPrintable(instance_->LockPath()));
         QMessageBox::critical(nullptr, kWindowTitle, "创建信标对象失败，程序退出！");
         exitCode_ = 1;
         return false;
@@ -205,10 +240,20 @@ bool CKW4620v13App::InitInstance()
     if (instance_) {
         connect(instance_.get(), &SingleInstance::ActivateRequested, frame_.get(),
                 &CMainFrame::ActivateFromOtherInstance);
+        // A later start's files are opened as the open-document entry opens them.
+        connect(instance_.get(), &SingleInstance::OpenRequested, this,
+                &CKW4620v13App::OpenDocument);
         instance_->Listen();
     }
     frame_->setWindowTitle(kWindowTitle);
-    frame_->show();
+    if (screenshot) {
+        // A picture of the window, whatever the screen the run happens on.
+        frame_->resize(options_.windowSize.isValid() ? options_.windowSize
+                                                     : CMainFrame::kFirstSize);
+        frame_->show();
+    } else {
+        frame_->ShowPlaced();
+    }
     // Files named on the command line open once the window is up, so that their boxes
     // (a missing file) appear over it.
     if (!options_.files.isEmpty()) {

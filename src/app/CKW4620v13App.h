@@ -7,6 +7,7 @@
 #include "pageapi/PageRegistry.h"
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -27,6 +28,7 @@ struct AppOptions
     EmulatorFaults faults; // --emulate-fault=SPEC (with --emulate)
     bool faultGiven = false;
     QString screenshot; // --screenshot FILE
+    QSize windowSize;   // --size WxH: the window's size in a screenshot
     std::optional<PageKind> page;
     int group = -1;               // the output of an output page name ("output-sub": 2)
     std::optional<ToolKind> tool; // --tool NAME: the screenshot shows that tool window
@@ -64,8 +66,9 @@ public:
     // The shell, the command line and the recent-file list open mode files through here.
     void OpenDocument(const QString& path);
 
-    // Names the single-instance lock and socket (tests use their own).
-    static void SetInstanceKey(const QString& key);
+    // Names the single-instance lock and socket and, when folder is not empty, where they
+    // live (tests use their own).
+    static void SetInstanceKey(const QString& key, const QString& folder = {});
     // The longest wait of --screenshot for the first synchronisation.
     static constexpr int kScreenshotTimeoutMs = 30000;
 

@@ -9,9 +9,11 @@
 #include "app/DeviceSession.h"
 #include "app/QtTranslations.h"
 #include "app/WindowPause.h"
+#include "app/WindowPlacement.h"
 #include "i18n/DialogTexts.h"
 #include "link/controller/UiPort.h"
 
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -171,9 +173,13 @@ void CKW4620v13View::RefreshAll()
 
 void CKW4620v13View::CloseToolWindows()
 {
+    // One of them may be waiting in a dialog of its own right now (a processor arrives while
+    // the remote window learns a key): it goes once that dialog has returned.
     for (auto& tool : tools_) {
-        delete tool.data();
-        tool = nullptr;
+        if (CToolWindowBase* window = tool) {
+            tool = nullptr;
+            window->Dismiss();
+        }
     }
 }
 
@@ -199,7 +205,13 @@ void CKW4620v13View::OpenToolWindow(ToolKind kind)
     }
     const QRect frame = window()->geometry();
     slot->adjustSize();
-    slot->move(frame.center() - QPoint(slot->width() / 2, slot->height() / 2));
+    // Centred on the main window, and all of it (with its title bar) on the screen.
+    const QRect centred(frame.center() - QPoint(slot->width() / 2, slot->height() / 2),
+                        slot->size());
+    const QScreen* screen = window()->screen();
+    slot->setGeometry(FitWindow(centred, kGuessedFrame,
+                                screen ? screen->availableGeometry() : QRect(),
+                                slot->minimumSizeHint().expandedTo(slot->minimumSize())));
     slot->Refresh();
     slot->Relabel();
     slot->show();
@@ -226,6 +238,7 @@ void CKW4620v13View::SwitchLanguage()
     }
     if (CPageBase* page = CurrentPage()) {
         page->Relabel();
+        host_->UpdatePageMinimum();
     }
     emit LanguageSwitched();
     emit StatusChanged();
@@ -435,4 +448,9 @@ void CKW4620v13View::OnOpenKey()
 void CKW4620v13View::OnSaveKey()
 {
     session_.SaveModeFile();
+}
+
+void CKW4620v13View::OnRibbonKey()
+{
+    ribbon_.SetCollapsed(!ribbon_.IsCollapsed());
 }

@@ -70,6 +70,7 @@ public:
     void OnMuteKey(MasterVolume channel) override;
     void OnOpenKey() override;
     void OnSaveKey() override;
+    void OnRibbonKey() override;
 
 signals:
     void LanguageSwitched();

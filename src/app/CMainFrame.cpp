@@ -17,8 +17,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFrame>
+#include <QScreen>
 #include <QStatusBar>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -88,14 +91,16 @@ CMainFrame::CMainFrame(AppSettings& settings, SessionFactory sessionFactory, QWi
     qApp->installEventFilter(filter_.get());
 
     connect(view_, &CKW4620v13View::StatusChanged, this, &CMainFrame::UpdateStatus);
+    connect(view_, &CKW4620v13View::LanguageSwitched, this, &CMainFrame::UpdateMinimumWidth);
+    UpdateMinimumWidth();
     idleTimer_.setInterval(200);
     connect(&idleTimer_, &QTimer::timeout, this, &CMainFrame::UpdateStatus);
     idleTimer_.start();
 
     setWindowTitle(kWindowTitle);
-    // The window's minimum is what the page area (never below its 1024 x 520), the ribbon
+    // The window's minimum is what the ribbon, a small page area (the page scrolls inside it)
     // and the status bar need; the layouts work it out from their parts.
-    resize(1280, 800);
+    resize(kFirstSize);
     session_->Start();
 }
 
@@ -126,6 +131,9 @@ void CMainFrame::BuildStatusBar()
     pane121_ = new QLabel("当前模式：模式一", bar);
     pane121_->setObjectName("pane121");
     pane121_->setMinimumWidth(pane121_->fontMetrics().horizontalAdvance(QString(97, ' ')));
+    changedPane_ = new QLabel(bar);
+    changedPane_->setObjectName("changedPane");
+    SetPaneColour(changedPane_, QColor(200, 100, 0));
     box1121_ = new QCheckBox(bar);
     box1121_->setObjectName("box1121");
     box1121_->setFocusPolicy(Qt::NoFocus);
@@ -135,10 +143,18 @@ void CMainFrame::BuildStatusBar()
     bar->addWidget(pane120_);
     bar->addWidget(separator);
     bar->addWidget(pane121_);
+    bar->addWidget(changedPane_);
     bar->addWidget(box1121_);
     bar->addWidget(button1122_);
     connect(box1121_, &QCheckBox::clicked, this, [this] { view_->ToggleEqBypass(); });
     connect(button1122_, &QPushButton::clicked, this, [this] { view_->AskResetEq(); });
+}
+
+void CMainFrame::UpdateMinimumWidth()
+{
+    const int ribbon = ribbon_->MinimumWidth();
+    const int status = statusBar()->minimumSizeHint().width();
+    setMinimumWidth(std::max(ribbon, status));
 }
 
 void CMainFrame::SetPaneColour(QLabel* pane, const QColor& colour)
@@ -177,6 +193,13 @@ void CMainFrame::UpdateStatus()
             ? QString("Current Mode:%1[%2]").arg(kModeNumbersEn[mode], name)
             : QString("当前模式:%1[%2]").arg(QString::fromUtf8(kModeNumbersZh[mode]), name));
 
+    const bool changed = session_->HasUnsavedChanges();
+    changedPane_->setText(changed ? PairText("已修改", "changed") : QString());
+    const QString title = changed ? QString(kWindowTitle) + " *" : QString(kWindowTitle);
+    if (windowTitle() != title) {
+        setWindowTitle(title);
+    }
+
     view_->UpdateRibbonBoxes();
 
     box1121_->setText(PairText("均衡旁路", "Bypass"));
@@ -201,6 +224,76 @@ void CMainFrame::ActivateFromOtherInstance()
     activateWindow();
 }
 
+namespace {
+QRect AvailableAt(const QPoint& point)
+{
+    QScreen* screen = QGuiApplication::screenAt(point);
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    return screen ? screen->availableGeometry() : QRect();
+}
+} // namespace
+
+void CMainFrame::ShowPlaced()
+{
+    const StoredPlacement stored = settings_.Placement();
+    ribbon_->SetCollapsed(stored.ribbonCollapsed);
+    const QSize minimum = minimumSizeHint().expandedTo(minimumSize());
+    QRect client;
+    if (!stored.normal.isEmpty()) {
+        client =
+            FitWindow(stored.normal, kGuessedFrame, AvailableAt(stored.normal.center()), minimum);
+    } else {
+        const QRect available = AvailableAt(QCursor::pos());
+        client = CentredWindow(kFirstSize, kGuessedFrame, available, minimum);
+    }
+    setGeometry(client);
+    fitPending_ = true;
+    if (stored.maximised) {
+        showMaximized();
+    } else {
+        show();
+    }
+}
+
+void CMainFrame::StorePlacement()
+{
+    StoredPlacement placement;
+    placement.maximised = isMaximized();
+    placement.normal = placement.maximised ? normalGeometry() : geometry();
+    placement.ribbonCollapsed = ribbon_->IsCollapsed();
+    settings_.SetPlacement(placement);
+}
+
+bool CMainFrame::event(QEvent* event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (fitPending_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                        event->type() == QEvent::Expose)) {
+        FitFrameOnScreen();
+    }
+    return handled;
+}
+
+void CMainFrame::FitFrameOnScreen()
+{
+    const QWindow* window = windowHandle();
+    if (!window || window->frameMargins().isNull()) {
+        return;
+    }
+    fitPending_ = false;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) {
+        return;
+    }
+    const QRect fitted =
+        FitWindow(geometry(), window->frameMargins(), AvailableAt(geometry().center()),
+                  minimumSizeHint().expandedTo(minimumSize()));
+    if (fitted != geometry()) {
+        setGeometry(fitted);
+    }
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     if (!closeReady_) {
@@ -212,6 +305,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
+        StorePlacement();
         if (session_->ShutdownInBackground([this] {
                 closeReady_ = true;
                 close();

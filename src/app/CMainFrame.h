@@ -43,6 +43,8 @@ public:
 
     QLabel* Pane120() const { return pane120_; }
     QLabel* Pane121() const { return pane121_; }
+    // "已修改" / "changed" while the setting differs from what was last stored or saved.
+    QLabel* ChangedPane() const { return changedPane_; }
     QCheckBox* Box1121() const { return box1121_; }
     QPushButton* Button1122() const { return button1122_; }
 
@@ -51,12 +53,27 @@ public:
     // A later start asked for the window: restore it if minimised and bring it forward.
     void ActivateFromOtherInstance();
 
+    // Shows the window where it was last (checked against today's screens), maximised if it
+    // was, or the first time centred and no larger than the screen's available area.
+    void ShowPlaced();
+    // Remembers size, position, the maximised state and the collapsed ribbon (on close).
+    void StorePlacement();
+
+    // The preferred size of a first start on a large screen.
+    static constexpr QSize kFirstSize{1280, 800};
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void BuildStatusBar();
     void SetPaneColour(QLabel* pane, const QColor& colour);
+    // The least width that shows the ribbon and the status bar uncut (it depends on the
+    // language); the height follows from the layouts.
+    void UpdateMinimumWidth();
+    // Once the window manager's frame is known, keeps the framed window on the screen.
+    void FitFrameOnScreen();
 
     AppSettings& settings_;
     std::unique_ptr<QtUiPort> ui_;
@@ -68,9 +85,11 @@ private:
     std::unique_ptr<ShortcutFilter> filter_;
     QLabel* pane120_ = nullptr;
     QLabel* pane121_ = nullptr;
+    QLabel* changedPane_ = nullptr;
     QCheckBox* box1121_ = nullptr;
     QPushButton* button1122_ = nullptr;
     QTimer idleTimer_;
+    bool fitPending_ = false; // the real frame has not been seen since ShowPlaced
     bool closing_ = false;    // the link closes in the background
     bool closeReady_ = false; // and has closed: the next close goes through
 };

@@ -3,6 +3,8 @@
 #include "app/AppIcons.h"
 #include "app/AppText.h"
 #include "app/MasterControls.h"
+#include "i18n/DialogIds.h"
+#include "i18n/DialogTexts.h"
 
 #include <QActionGroup>
 #include <QFileInfo>
@@ -114,6 +116,12 @@ void SetSliderSilently(QSlider* slider, int value)
 }
 
 const std::array<const char*, 3> kInputNames = {"SPDIF", "Aux1", "Aux2"};
+
+// Texts of the ribbon's own controls, from the language table.
+QString RibbonText(int controlId)
+{
+    return QString::fromStdString(DialogCaptionText(IDD_RIBBON, controlId));
+}
 } // namespace
 
 CRibbonPanel::CRibbonPanel(QWidget* parent)
@@ -136,6 +144,7 @@ CRibbonBar::CRibbonBar(Providers providers, QWidget* parent)
     setAttribute(Qt::WA_StyledBackground);
 
     auto* top = new QWidget(this);
+    top_ = top;
     top->setObjectName("ribbonTop");
     top->setAttribute(Qt::WA_StyledBackground);
     auto* topRow = new QHBoxLayout(top);
@@ -162,7 +171,10 @@ CRibbonBar::CRibbonBar(Providers providers, QWidget* parent)
         tab->setCheckable(true);
         tab->setAutoRaise(true);
         tab->installEventFilter(this);
-        connect(tab, &QToolButton::clicked, this, [this, c] { SelectCategory(c); });
+        connect(tab, &QToolButton::clicked, this, [this, c] {
+            SetCollapsed(false);
+            SelectCategory(c);
+        });
         tabs_[static_cast<size_t>(c)] = tab;
         topRow->addWidget(tab, 0, Qt::AlignBottom);
     }
@@ -180,6 +192,15 @@ CRibbonBar::CRibbonBar(Providers providers, QWidget* parent)
     }
     side_[4]->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
+    collapse_ = new QToolButton(top);
+    collapse_->setObjectName("ribbonCollapse");
+    collapse_->setProperty("sideButton", true);
+    collapse_->setAutoRaise(true);
+    collapse_->setFocusPolicy(Qt::NoFocus);
+    collapse_->setIconSize(QSize(12, 12));
+    connect(collapse_, &QToolButton::clicked, this, [this] { SetCollapsed(!collapsed_); });
+    topRow->addWidget(collapse_);
+
     stack_ = new QStackedWidget(this);
     stack_->setObjectName("ribbonBody");
     for (int c = 0; c < 2; ++c) {
@@ -195,6 +216,7 @@ CRibbonBar::CRibbonBar(Providers providers, QWidget* parent)
 
     UpdateTabs();
     Relabel();
+    SetCollapsed(false);
 }
 
 QToolButton* CRibbonBar::MakeSideButton(int id, int glyph)
@@ -528,6 +550,28 @@ void CRibbonBar::Relabel()
     }
     musicSourceCaption_.clear();
     SetMusicSourceCaption(PanelCaption(4));
+    collapse_->setToolTip(RibbonText(collapsed_ ? IDC_RIBBON_EXPAND : IDC_RIBBON_COLLAPSE));
+}
+
+void CRibbonBar::SetCollapsed(bool collapsed)
+{
+    const bool changed = collapsed != collapsed_;
+    collapsed_ = collapsed;
+    stack_->setVisible(!collapsed);
+    collapse_->setArrowType(collapsed ? Qt::DownArrow : Qt::UpArrow);
+    collapse_->setToolTip(RibbonText(collapsed ? IDC_RIBBON_EXPAND : IDC_RIBBON_COLLAPSE));
+    if (changed) {
+        emit CollapsedChanged(collapsed);
+    }
+}
+
+int CRibbonBar::MinimumWidth() const
+{
+    int width = top_->minimumSizeHint().width();
+    for (const RibbonCategory& copy : copies_) {
+        width = std::max(width, copy.page->minimumSizeHint().width());
+    }
+    return width;
 }
 
 QWidget* CRibbonBar::FindCommand(int id) const

@@ -108,6 +108,14 @@ public:
     // Finds a control of either copy by its command id.
     QWidget* FindCommand(int id) const;
 
+    // A collapsed ribbon shows only its top row (file button, tabs, side buttons), so the page
+    // gets the height of the panels. Clicking a tab expands it again.
+    bool IsCollapsed() const { return collapsed_; }
+    // The width below which a panel or a top-row button would be cut, collapsed or not.
+    int MinimumWidth() const;
+    void SetCollapsed(bool collapsed);
+    QToolButton* CollapseButton() const { return collapse_; }
+
 signals:
     void VolumeMoved(MasterVolume channel, int position);
     void MuteClicked(MasterVolume channel);
@@ -119,6 +127,7 @@ signals:
     void CommandTriggered(int id);
     void RecentFileChosen(const QString& path);
     void CategoryChanged(int category);
+    void CollapsedChanged(bool collapsed);
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
@@ -142,4 +151,7 @@ private:
     QStackedWidget* stack_ = nullptr;
     std::array<RibbonCategory, 2> copies_;
     QString musicSourceCaption_;
+    QToolButton* collapse_ = nullptr;
+    QWidget* top_ = nullptr;
+    bool collapsed_ = false;
 };

@@ -88,6 +88,11 @@ void ControllerSession::RestartProcessor()
     controller_->Modes().RestartProcessor();
 }
 
+bool ControllerSession::HasUnsavedChanges() const
+{
+    return controller_->Modes().HasUnsavedChanges();
+}
+
 bool ControllerSession::ConfirmClose()
 {
     return shutDown_ || controller_->ConfirmClose();

@@ -39,6 +39,7 @@ public:
     void SaveModeFile() override;
     void OpenDocument(const std::string& path) override;
     void RestartProcessor() override;
+    bool HasUnsavedChanges() const override;
     bool ConfirmClose() override;
     void Shutdown() override;
     bool ShutdownInBackground(std::function<void()> closed) override;

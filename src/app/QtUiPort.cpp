@@ -113,6 +113,10 @@ UiAnswer QtUiPort::AskUser(const std::string& text, const std::string& caption, 
         } else {
             box.setEscapeButton(no);
         }
+        // A warning asks before something that cannot be taken back: Enter must not do it.
+        if (icon == UiIcon::Warning) {
+            box.setDefaultButton(no);
+        }
         break;
     }
     box.exec();

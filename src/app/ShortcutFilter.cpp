@@ -141,6 +141,13 @@ bool ShortcutFilter::HandlePress(const QKeyEvent& event)
 {
     const int k = event.key();
     const bool leftCtrl = LeftCtrlHeld(event);
+    if (k == Qt::Key_F1 &&
+        (event.modifiers() & ~Qt::KeypadModifier) == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        if (!event.isAutoRepeat()) {
+            target_.OnRibbonKey();
+        }
+        return true;
+    }
     if (k >= Qt::Key_F1 && k <= Qt::Key_F4 && ModeKeyModifiers(event)) {
         const int mode = k - Qt::Key_F1;
         if (leftCtrl) {

@@ -25,6 +25,8 @@ public:
     virtual void OnMuteKey(MasterVolume channel) = 0;
     virtual void OnOpenKey() = 0;
     virtual void OnSaveKey() = 0;
+    // Ctrl+Shift+F1: collapse or expand the ribbon (Ctrl+F1 alone stores mode 1).
+    virtual void OnRibbonKey() {}
 };
 
 class ShortcutFilter : public QObject

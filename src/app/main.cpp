@@ -1,11 +1,30 @@
 // The desktop program: the ribbon window that controls the processor.
 #include "app/AppStyle.h"
 #include "app/CKW4620v13App.h"
+#include "app/DisplayCheck.h"
 
 #include <QApplication>
 #include <QStringList>
 
 #include <cstdio>
+#include <cstdlib>
+
+namespace {
+QtMessageHandler g_qtHandler = nullptr;
+
+void FatalMeansNoDisplay(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        std::fputs(qPrintable(NoDisplayMessage(qEnvironmentVariable("DISPLAY"),
+                                               qEnvironmentVariable("WAYLAND_DISPLAY"))),
+                   stderr);
+        std::_Exit(1);
+    }
+    if (g_qtHandler) {
+        g_qtHandler(type, context, message);
+    }
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -40,7 +59,17 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // Qt aborts when its platform finds no display: say so and end as a failed start instead.
+    if (DisplayMissing(PlatformArgument(arguments), qEnvironmentVariable("QT_QPA_PLATFORM"),
+                       qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY"))) {
+        std::fputs(qPrintable(NoDisplayMessage({}, {})), stderr);
+        return 1;
+    }
+    // A display that is named but cannot be reached ends in a fatal message while the
+    // application object starts its platform.
+    g_qtHandler = qInstallMessageHandler(FatalMeansNoDisplay);
     QApplication app(argc, argv);
+    qInstallMessageHandler(g_qtHandler);
     QApplication::setApplicationName("DSP-4620-v3.3");
     QApplication::setOrganizationName("DSP_4620_V2.5");
     // Window and taskbar grouping: the installed desktop entry (org.dsp4620.Dsp4620.desktop).

@@ -23,8 +23,6 @@
 #include <thread>
 
 namespace {
-constexpr std::chrono::milliseconds kEmulatedPacing{250};
-
 // "--name VALUE" or "--name=VALUE"; true when args[*i] is this option (value in *value, empty
 // when missing).
 bool TakeValue(const std::vector<std::string>& args, size_t* i, const std::string& name,
@@ -186,11 +184,12 @@ bool DeviceLink::Open(const TargetOptions& args)
             std::fprintf(stderr, "dsp4620-cli: %s: %s\n", options.stateFile.c_str(), error.c_str());
             return false;
         }
-        // The emulated processor answers at once, so a missing answer need not hold up the
-        // next command for the hardware's 1800 ms; but a machine busy with other work may
-        // delay an answer by tens of milliseconds, and an answer taken for lost changes what
-        // is sent. A slow processor is given its latency on top.
-        SetUsbTimings({kEmulatedPacing + options.latency, std::chrono::milliseconds(200)});
+        // The emulated processor answers at once, but on a busy machine its thread and the
+        // read thread may wake tens of milliseconds late: the pacing leaves a wide margin (and
+        // a slow processor its latency on top), so that answers are still waited for and a
+        // trace reads the same on every run. Few commands go unanswered, so it costs little.
+        const std::chrono::milliseconds margin(250);
+        SetUsbTimings({margin + options.latency, std::chrono::milliseconds(200)});
         if (args.silent) {
             bus_->Processor(kEmulatedProcessorPath)->SetSilent(true);
         }

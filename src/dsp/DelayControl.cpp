@@ -37,6 +37,13 @@ int DelayChannelOfSide(DelaySide side)
     return -1;
 }
 
+const char* DelayChannelName(int channel)
+{
+    static constexpr std::array<const char*, kDelayChannelCount> kNames{
+        "main-l", "main-r", "center", "sub", "rear-l", "rear-r", "top-l", "top-r"};
+    return channel >= 0 && channel < kDelayChannelCount ? kNames[static_cast<size_t>(channel)] : "";
+}
+
 float LimitDelayMs(double ms)
 {
     if (!std::isfinite(ms)) {

@@ -2,6 +2,7 @@
 // Chinese/English text pairs drawn or formatted by the EQ widgets, chosen by a language
 // index (pair[language]: 1 English, anything else Chinese).
 
+#include "dsp/EqTypeNames.h" // kEqTypeNames: the band list's type names
 #include "i18n/Language.h"
 
 using EqTextPair = TextPair;
@@ -34,12 +35,6 @@ inline constexpr EqTextPair kEqImportFiltersItem = {"导入滤波器…", "Impor
 inline constexpr EqTextPair kEqExportFiltersItem = {"导出滤波器…", "Export filters…"};
 inline constexpr EqTextPair kEqCopyItem = {"复制均衡", "Copy EQ"};
 inline constexpr EqTextPair kEqPasteItem = {"粘贴均衡", "Paste EQ"};
-
-// Type names of the band list, codes 0..5.
-inline constexpr EqTextPair kEqTypeNames[6] = {
-    {"关闭", "OFF"}, {"参量", "PEQ"}, {"低通", "LP"},
-    {"高通", "HP"},  {"低架", "LS"},  {"高架", "HS"},
-};
 
 // Band list column titles: number, type, gain, frequency, Q.
 inline constexpr EqTextPair kEqListColumns[5] = {

@@ -246,7 +246,7 @@ ModeFileResult WriteModeFile(const std::filesystem::path& path,
     return result;
 }
 
-ModeFileResult ReadModeFile(const std::filesystem::path& path, ModeFileDeviceInfo& deviceInfo)
+ModeFileResult ReadModeFileSetting(const std::filesystem::path& path, ModeSetting& setting)
 {
     ModeFileResult result;
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
@@ -269,8 +269,8 @@ ModeFileResult ReadModeFile(const std::filesystem::path& path, ModeFileDeviceInf
     }
     bytes.resize(n);
 
-    ModeSetting setting;
-    result = ParseModeFile(bytes, setting);
+    ModeSetting parsed;
+    result = ParseModeFile(bytes, parsed);
     if (result.status == ModeFileStatus::TooShort) {
         ShowReadFailure(path, ShortFileText(n, ModeFileSizeForVersion(result.version)));
     } else if (result.status == ModeFileStatus::BadVersion) {
@@ -279,10 +279,20 @@ ModeFileResult ReadModeFile(const std::filesystem::path& path, ModeFileDeviceInf
     if (!result.Ok()) {
         return result;
     }
-    ApplyModeSetting(setting);
-    deviceInfo = setting.deviceInfo;
+    setting = parsed;
     if (result.limited > 0) {
         ShowOutOfRange(result.limited, path);
+    }
+    return result;
+}
+
+ModeFileResult ReadModeFile(const std::filesystem::path& path, ModeFileDeviceInfo& deviceInfo)
+{
+    ModeSetting setting;
+    const ModeFileResult result = ReadModeFileSetting(path, setting);
+    if (result.Ok()) {
+        ApplyModeSetting(setting);
+        deviceInfo = setting.deviceInfo;
     }
     return result;
 }

@@ -108,6 +108,10 @@ void ApplyModeSetting(const ModeSetting& setting);
 ModeFileResult WriteModeFile(const std::filesystem::path& path,
                              const ModeFileDeviceInfo& deviceInfo);
 
+// Reads and decodes a file without applying it, with the same warnings as ReadModeFile (a
+// file with values out of range is warned about once and comes back limited).
+ModeFileResult ReadModeFileSetting(const std::filesystem::path& path, ModeSetting& setting);
+
 // Reads a file and applies it. On success `deviceInfo` receives the file's six bytes. A file
 // that cannot be read or is not a mode file (empty, unknown version, too short) shows a
 // warning naming the file and the reason, and changes nothing. A file with values out of

@@ -4,6 +4,7 @@
 
 enum DialogId : int
 {
+    IDD_RIBBON = 128,        // the main frame's ribbon (only the controls of this program's own)
     IDD_DIALOG_MUSIC = 313,  // input page
     IDD_DIALOG_DELAY = 333,  // delay page
     IDD_DIALOG_SSVC = 334,   // sound-field page
@@ -16,6 +17,10 @@ enum DialogId : int
     IDD_DIALOG_NG = 423,     // noise gate settings
     IDD_FEATURES = 457,      // features
 };
+
+// Ribbon (128): the tool tip of the button that collapses or expands the panels.
+inline constexpr int IDC_RIBBON_COLLAPSE = 1601; // "折叠功能区 (Ctrl+Shift+F1)"
+inline constexpr int IDC_RIBBON_EXPAND = 1602;   // "展开功能区 (Ctrl+Shift+F1)"
 
 // The usual dialog buttons.
 inline constexpr int IDC_DIALOG_OK = 1;
@@ -47,3 +52,4 @@ inline constexpr int IDC_SSVC_CENTER = 1407;        // "居中" / "Center"
 inline constexpr int IDC_SSVC_LISTENER = 1408;      // "听众位置" / "Listener location"
 inline constexpr int IDC_SSVC_SOURCES = 1409;       // "声源的位置" / "Audio source location"
 inline constexpr int IDC_SSVC_SPEAKER_FIRST = 1411; // 1411..1418: points 1..8 (Main L .. Top R)
+inline constexpr int IDC_SSVC_DELAYS = 1420; // "按位置设置延时" / "Delays from positions"

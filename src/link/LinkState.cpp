@@ -3,6 +3,7 @@
 #include "model/CmdVersion.h"
 
 std::atomic<int> g_bParamChanged{0};
+std::atomic<int> g_bChangedOnProcessor{0};
 std::atomic<int> g_bErrorShown{0};
 std::atomic<int> g_nCurMode{0};
 std::atomic<int> g_bMeterEnable{1};
@@ -98,6 +99,7 @@ std::string Utf16ToUtf8(std::u16string_view text)
 void ResetLinkState()
 {
     g_bParamChanged = 0;
+    g_bChangedOnProcessor = 0;
     g_bErrorShown = 0;
     g_nCurMode = 0;
     g_bMeterEnable = 1;

@@ -92,9 +92,12 @@ inline constexpr size_t kLinkDeviceInfoSize = 6;
 inline constexpr size_t kLinkMachineSettingsSize = 13;
 
 extern std::atomic<int> g_bParamChanged; // a processor parameter changed since load/save
-extern std::atomic<int> g_bErrorShown;   // the parameter-error box was shown this run
-extern std::atomic<int> g_nCurMode;      // 0..3 for M1..M4
-extern std::atomic<int> g_bMeterEnable;  // status poll allowed (off while syncing, after errors)
+// The processor reported a change made on itself (report 0x14) since the setting was last
+// stored, saved or read: the PC's copy cannot show it, so it counts as unsaved.
+extern std::atomic<int> g_bChangedOnProcessor;
+extern std::atomic<int> g_bErrorShown;  // the parameter-error box was shown this run
+extern std::atomic<int> g_nCurMode;     // 0..3 for M1..M4
+extern std::atomic<int> g_bMeterEnable; // status poll allowed (off while syncing, after errors)
 
 extern LinkText g_szModel;                                // "KW4620" until the processor answers
 extern LinkText g_szMcuVer;                               // "2012-10-03"

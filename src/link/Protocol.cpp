@@ -100,8 +100,11 @@ void Interpret(const Report& report)
         g_nCurMode = report[2];
         break;
     case 0x09: // answer to a parameter write
+        g_bParamChanged = 1;
+        break;
     case kCmdChangeReport:
         g_bParamChanged = 1;
+        g_bChangedOnProcessor = 1;
         break;
     case 0x0A:
         ApplyParamReply(report);

@@ -231,14 +231,16 @@ int WriteNow(const Report& buffer)
         std::lock_guard lock(t.writeLock);
         if (std::shared_ptr<HidDevice> device = t.Device()) {
             t.Observe('>', buffer);
+            if (ExpectsAnswer(buffer[1])) {
+                // Noted before the write: the answer may be read before the write returns.
+                int64_t none = 0;
+                t.unansweredSinceNs.compare_exchange_strong(none, NowNs());
+            }
             count = device->Write(buffer);
         }
     }
     if (count != static_cast<int>(kReportSize)) {
         LinkTrace("usb数据写入出错");
-    } else if (ExpectsAnswer(buffer[1])) {
-        int64_t none = 0;
-        t.unansweredSinceNs.compare_exchange_strong(none, NowNs());
     }
     return count;
 }

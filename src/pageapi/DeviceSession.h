@@ -66,6 +66,9 @@ public:
     virtual void OpenDocument(const std::string& path) = 0;
     virtual void RestartProcessor() = 0;
 
+    // The setting differs from what was last stored in a mode, saved to a file or read back.
+    virtual bool HasUnsavedChanges() const { return false; }
+
     // The main window is closing: false keeps the program running (Cancel in the prompt).
     virtual bool ConfirmClose() = 0;
     // Last step of closing: say goodbye to the processor and close the link.

@@ -5,6 +5,7 @@
 // itself.
 
 #include <QDialog>
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -143,6 +144,65 @@ public:
     virtual void Relabel() {}
     // MSG_REMOTE_KEY: a remote key was learned (the remote-control window takes it).
     virtual void OnRemoteKey(int) {}
+
+    // Closes the window for good, safely whatever runs at the time (a processor arriving
+    // while one of its dialogs is open): its own nested dialogs end as if dismissed, without
+    // their Cancel actions; the window hides at once and is deleted only once no handler of
+    // its own is waiting in a nested event loop.
+    void Dismiss()
+    {
+        if (dismissed_) {
+            return;
+        }
+        dismissed_ = true;
+        OnDismiss();
+        // Deepest first: a dialog opened from another one was created after it.
+        const QList<QDialog*> nested = findChildren<QDialog*>();
+        for (auto it = nested.rbegin(); it != nested.rend(); ++it) {
+            if ((*it)->isVisible()) {
+                (*it)->done(QDialog::Rejected);
+            }
+        }
+        hide();
+        if (busy_ == 0) {
+            deleteLater();
+        }
+    }
+    bool Dismissed() const { return dismissed_; }
+    // Handlers waiting in a nested event loop now.
+    int BusyHandlers() const { return busy_; }
+
+protected:
+    // Held by a handler around anything that runs a nested event loop (a modal dialog, a
+    // message box): a dismissed window is not deleted under it.
+    class BusyScope
+    {
+    public:
+        explicit BusyScope(CToolWindowBase& window) : window_(window) { ++window_.busy_; }
+        ~BusyScope()
+        {
+            if (--window_.busy_ == 0 && window_.dismissed_) {
+                window_.deleteLater();
+            }
+        }
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+    private:
+        CToolWindowBase& window_;
+    };
+    // Runs a dialog of this window modally under a BusyScope.
+    int ExecNested(QDialog& dialog)
+    {
+        const BusyScope busy(*this);
+        return dialog.exec();
+    }
+    // What a window gives back when it is dismissed (before it hides).
+    virtual void OnDismiss() {}
+
+private:
+    int busy_ = 0;
+    bool dismissed_ = false;
 };
 
 // What a page may ask of the shell.

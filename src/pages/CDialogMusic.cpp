@@ -124,9 +124,9 @@ CDialogMusic::CDialogMusic(PageShell* shell, QWidget* parent)
 
     ApplyLanguage();
 
+    // The meters are polled only while the page is shown (see showEvent and hideEvent).
     meterTimer_.setInterval(kMeterPollMs);
     connect(&meterTimer_, &QTimer::timeout, this, &CDialogMusic::PollMeters);
-    meterTimer_.start();
     resize(templateSize_);
 }
 
@@ -399,6 +399,15 @@ void CDialogMusic::showEvent(QShowEvent* event)
 {
     CPageBase::showEvent(event);
     FitParamRows();
+    meterTimer_.start();
+}
+
+void CDialogMusic::hideEvent(QHideEvent* event)
+{
+    // A page that leaves the host is hidden before it is deleted: from then on it polls
+    // nothing through the shell.
+    meterTimer_.stop();
+    CPageBase::hideEvent(event);
 }
 
 void CDialogMusic::SetInputView(int view)

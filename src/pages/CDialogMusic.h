@@ -107,10 +107,12 @@ public:
     QLabel* VolumeValue(int port) const { return volumeValues_[static_cast<size_t>(port)]; }
     // Meters in control id order: 1168, 1169 SPDIF, 1170..1173 mic ports, 1174..1177 Aux.
     CPeakMeterCtrl* Meter(int controlId) const;
+    const QTimer& MeterTimer() const { return meterTimer_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void BuildPortColumn(int port);

@@ -249,7 +249,19 @@ CRemoteDlg::CRemoteDlg(PageShell* shell, QWidget* parent)
 
 CRemoteDlg::~CRemoteDlg()
 {
+    RestorePolling();
+}
+
+void CRemoteDlg::OnDismiss()
+{
+    // A window opened in its place must find polling as it was before this one.
+    RestorePolling();
+}
+
+void CRemoteDlg::RestorePolling()
+{
     if (shell_ && peakPollingWasOn_) {
+        peakPollingWasOn_ = false;
         shell_->Session().SetPeakPolling(true);
     }
 }
@@ -274,6 +286,7 @@ void CRemoteDlg::ClickKey(int index)
     const int function = kKeys[static_cast<size_t>(index)].function;
     if (function == 0) {
         if (shell_) {
+            const BusyScope busy(*this);
             shell_->Ui().AskUser(PairStd({"不支持该功能", "No support!"}),
                                  PairStd({"提示", "Information"}), UiButtons::Ok,
                                  UiIcon::Information);
@@ -284,7 +297,7 @@ void CRemoteDlg::ClickKey(int index)
     CRemoteStudyDlg dialog(function, this);
     dialog.SetCloseDelay(studyCloseDelay_);
     study_ = &dialog;
-    dialog.exec();
+    ExecNested(dialog);
     study_ = nullptr;
 }
 
@@ -293,6 +306,12 @@ void CRemoteDlg::OnRemoteKey(int key)
     if (study_) {
         study_->OnKey(key);
     }
+}
+
+QString CRemoteDlg::ChooseFile(bool save)
+{
+    const BusyScope busy(*this);
+    return chooser_ ? chooser_(this, save) : QString();
 }
 
 bool CRemoteDlg::RefuseWithoutLink()
@@ -308,6 +327,7 @@ bool CRemoteDlg::RefuseWithoutLink()
 
 void CRemoteDlg::ShowWarnings(const std::vector<std::pair<std::string, std::string>>& warnings)
 {
+    const BusyScope busy(*this);
     for (const auto& [caption, text] : warnings) {
         shell_->Ui().AskUser(text, caption, UiButtons::Ok, UiIcon::Warning);
     }
@@ -318,7 +338,7 @@ void CRemoteDlg::LoadFile()
     if (RefuseWithoutLink()) {
         return;
     }
-    const QString path = chooser_ ? chooser_(this, false) : QString();
+    const QString path = ChooseFile(false);
     if (path.isEmpty()) {
         return;
     }
@@ -338,7 +358,7 @@ void CRemoteDlg::SaveFile()
     if (RefuseWithoutLink()) {
         return;
     }
-    const QString path = chooser_ ? chooser_(this, true) : QString();
+    const QString path = ChooseFile(true);
     if (path.isEmpty()) {
         return;
     }

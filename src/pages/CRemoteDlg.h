@@ -115,7 +115,13 @@ public:
     int HelpPictureNumber() const { return helpNumber_; }
     CGdipButton* Button(int index) const { return buttons_[static_cast<size_t>(index)]; }
 
+protected:
+    void OnDismiss() override;
+
 private:
+    // The file dialog (or the tests' chooser), run as a nested loop of this window.
+    QString ChooseFile(bool save);
+    void RestorePolling();
     bool RefuseWithoutLink();
     // Shows the file warnings collected during a file operation as boxes.
     void ShowWarnings(const std::vector<std::pair<std::string, std::string>>& warnings);

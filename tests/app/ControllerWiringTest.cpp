@@ -218,6 +218,41 @@ TEST_F(ControllerWiring, RibbonSliderMove_ReachesTheEmulatedProcessor)
         [&] { return processor_->State().working.params.Word(1, 0x21) == expected; }, 3000));
 }
 
+// The title and the status line say when the setting differs from what the mode holds.
+TEST_F(ControllerWiring, UnsavedMarker_FollowsEditsAndClearsWhenStored)
+{
+    ASSERT_TRUE(WaitSettled());
+    auto* mic = qobject_cast<QSlider*>(frame_->Ribbon()->FindCommand(kMicSliderId));
+    ASSERT_NE(mic, nullptr);
+    const auto moveTo = [mic](int value) {
+        mic->setSliderDown(true);
+        mic->setSliderPosition(value);
+        mic->setSliderDown(false);
+    };
+    frame_->UpdateStatus();
+    EXPECT_EQ(frame_->windowTitle(), QString("DSP-4620-v3.3"));
+    EXPECT_EQ(frame_->ChangedPane()->text(), QString());
+
+    moveTo(37);
+    frame_->UpdateStatus();
+    EXPECT_EQ(frame_->windowTitle(), QString("DSP-4620-v3.3 *"));
+    EXPECT_EQ(frame_->ChangedPane()->text(), QString("changed"));
+    SetAppLanguage(0);
+    frame_->UpdateStatus();
+    EXPECT_EQ(frame_->ChangedPane()->text(), QString("已修改"));
+
+    moveTo(55);
+    frame_->UpdateStatus();
+    EXPECT_EQ(frame_->windowTitle(), QString("DSP-4620-v3.3")) << "back to what the mode holds";
+
+    moveTo(40);
+    answer_ = UiAnswer::Yes;
+    session_->StoreMode(1, false);
+    frame_->UpdateStatus();
+    EXPECT_EQ(frame_->windowTitle(), QString("DSP-4620-v3.3"));
+    EXPECT_EQ(frame_->ChangedPane()->text(), QString());
+}
+
 TEST_F(ControllerWiring, F1_RecallsTheModeWithAReadSynchronisation)
 {
     ASSERT_TRUE(WaitSettled());

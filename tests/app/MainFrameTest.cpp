@@ -7,6 +7,7 @@
 #include "app/CInfoDlg.h"
 #include "app/CKW4620v13View.h"
 #include "app/CNoticeStack.h"
+#include "app/CPageHost.h"
 #include "app/CPlaceholderPage.h"
 #include "app/CRibbonBar.h"
 #include "app/CSynDlg.h"
@@ -21,10 +22,12 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <thread>
 
@@ -106,11 +109,12 @@ TEST_F(MainFrame, PageHost_NeverShrinksThePageBelowMinimum)
     frame_->resize(700, 420);
     QApplication::processEvents();
     QWidget* page = View().Host()->Page();
-    EXPECT_GE(page->width(), 1024);
-    EXPECT_GE(page->height(), 520);
+    EXPECT_GE(page->width(), kMinPageWidth);
+    EXPECT_GE(page->height(), kMinPageHeight);
     frame_->resize(1600, 1000);
     QApplication::processEvents();
-    EXPECT_GT(page->width(), 1024);
+    EXPECT_GT(page->width(), 1500);
+    EXPECT_GT(page->height(), 600);
 }
 
 namespace {
@@ -136,44 +140,147 @@ std::string Clipped(const QWidget* w)
 }
 } // namespace
 
-TEST_F(MainFrame, AtItsMinimumSize_TheWindowFitsThePageAndNothingOfTheRibbonIsCut)
+TEST_F(MainFrame, AtItsMinimumSize_TheWindowFitsASmallScreenAndEveryPartIsReachable)
 {
     ApplyAppStyle(*qApp);
     for (int language : {0, 1}) {
         SetLanguage(language);
-        for (int category : {CRibbonBar::Input, CRibbonBar::Output}) {
-            Ribbon().SelectCategory(category);
-            frame_->resize(frame_->minimumSize());
-            QApplication::processEvents();
-            SCOPED_TRACE(QString("language %1 category %2 window %3x%4")
-                             .arg(language)
-                             .arg(category)
-                             .arg(frame_->width())
-                             .arg(frame_->height())
-                             .toStdString());
-            // The page area gets its 1024 x 520 at the window's minimum, which is no wider.
-            EXPECT_LE(frame_->minimumSizeHint().width(), 1024);
-            EXPECT_LE(Ribbon().minimumSizeHint().width(), 1024);
-            EXPECT_GE(View().Host()->viewport()->width(), 1024);
-            EXPECT_GE(View().Host()->viewport()->height(), 520);
-            QWidget* page = Ribbon().Copy(category).page;
-            for (QWidget* w : page->findChildren<QWidget*>()) {
-                if (w->isVisible()) {
-                    EXPECT_EQ(Clipped(w), "") << w->width() << " px";
+        for (bool collapsed : {false, true}) {
+            Ribbon().SetCollapsed(collapsed);
+            for (int category : {CRibbonBar::Input, CRibbonBar::Output}) {
+                Ribbon().SelectCategory(category);
+                QApplication::processEvents();
+                const QSize minimum = frame_->minimumSizeHint().expandedTo(frame_->minimumSize());
+                frame_->resize(minimum);
+                QApplication::processEvents();
+                SCOPED_TRACE(QString("language %1 collapsed %2 category %3 window %4x%5")
+                                 .arg(language)
+                                 .arg(collapsed)
+                                 .arg(category)
+                                 .arg(frame_->width())
+                                 .arg(frame_->height())
+                                 .toStdString());
+                // A 1024 x 600 screen less a title bar and a panel.
+                EXPECT_LE(minimum.width(), 1024);
+                EXPECT_LE(minimum.height(), 560);
+                EXPECT_EQ(frame_->size(), minimum);
+
+                // The page keeps its size and scrolls: the scroll bars reach all of it.
+                CPageHost* host = View().Host();
+                QWidget* page = host->Page();
+                EXPECT_GE(page->width(), kMinPageWidth);
+                EXPECT_GE(page->height(), kMinPageHeight);
+                EXPECT_LT(host->viewport()->height(), page->height());
+                EXPECT_EQ(host->verticalScrollBar()->maximum(),
+                          page->height() - host->viewport()->height());
+                EXPECT_EQ(host->horizontalScrollBar()->maximum(),
+                          std::max(0, page->width() - host->viewport()->width()));
+
+                // The status line is inside the window and nothing on it is cut.
+                QStatusBar* status = frame_->statusBar();
+                EXPECT_LE(status->geometry().bottom(), frame_->height() - 1);
+                for (QWidget* w : {static_cast<QWidget*>(frame_->Pane120()),
+                                   static_cast<QWidget*>(frame_->Pane121()),
+                                   static_cast<QWidget*>(frame_->Box1121()),
+                                   static_cast<QWidget*>(frame_->Button1122())}) {
+                    EXPECT_EQ(Clipped(w), "");
+                    EXPECT_LE(w->mapTo(frame_.get(), QPoint(w->width(), 0)).x(), frame_->width());
                 }
-            }
-            // Every panel inside the ribbon, none over another.
-            const auto& panels = Ribbon().Copy(category).panels;
-            for (size_t p = 0; p < panels.size(); ++p) {
-                const QRect r = panels[p]->geometry();
-                EXPECT_LE(r.right(), page->width()) << "panel " << p + 1;
-                if (p > 0) {
-                    EXPECT_GT(r.left(), panels[p - 1]->geometry().right()) << "panel " << p + 1;
+
+                if (collapsed) {
+                    EXPECT_FALSE(Ribbon().Copy(category).page->isVisible());
+                    continue;
+                }
+                QWidget* ribbonPage = Ribbon().Copy(category).page;
+                for (QWidget* w : ribbonPage->findChildren<QWidget*>()) {
+                    if (w->isVisible()) {
+                        EXPECT_EQ(Clipped(w), "") << w->width() << " px";
+                    }
+                }
+                // Every panel inside the ribbon, none over another.
+                const auto& panels = Ribbon().Copy(category).panels;
+                for (size_t p = 0; p < panels.size(); ++p) {
+                    const QRect r = panels[p]->geometry();
+                    EXPECT_LE(r.right(), ribbonPage->width()) << "panel " << p + 1;
+                    if (p > 0) {
+                        EXPECT_GT(r.left(), panels[p - 1]->geometry().right()) << "panel " << p + 1;
+                    }
                 }
             }
         }
     }
     qApp->setStyleSheet(QString());
+}
+
+TEST_F(MainFrame, Ribbon_CollapsesWithCtrlShiftF1AndItsButtonAndATabBringsItBack)
+{
+    session_->connected = true;
+    const int pageHeight = View().Host()->height();
+    QTest::keyClick(frame_.get(), Qt::Key_F1, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(Ribbon().IsCollapsed());
+    // The page area takes the height of the panels.
+    EXPECT_GT(View().Host()->height(), pageHeight + 40);
+    // Ctrl+F1 alone still stores mode 1 and leaves the ribbon as it is.
+    QTest::keyClick(frame_.get(), Qt::Key_F1, Qt::ControlModifier);
+    EXPECT_TRUE(Ribbon().IsCollapsed());
+    EXPECT_EQ(session_->calls, (std::vector<std::string>{"store 0 key"}));
+
+    // A tab expands it and selects its category.
+    QTest::mouseClick(Ribbon().findChild<QToolButton*>("tabOutput"), Qt::LeftButton);
+    EXPECT_FALSE(Ribbon().IsCollapsed());
+    EXPECT_EQ(Ribbon().ActiveCategory(), CRibbonBar::Output);
+    Ribbon().CollapseButton()->click();
+    EXPECT_TRUE(Ribbon().IsCollapsed());
+    EXPECT_EQ(Ribbon().CollapseButton()->toolTip(), QString("展开功能区 (Ctrl+Shift+F1)"));
+    SetLanguage(1);
+    EXPECT_EQ(Ribbon().CollapseButton()->toolTip(), QString("Expand the ribbon (Ctrl+Shift+F1)"));
+    Ribbon().CollapseButton()->click();
+    EXPECT_FALSE(Ribbon().IsCollapsed());
+    EXPECT_EQ(Ribbon().CollapseButton()->toolTip(), QString("Collapse the ribbon (Ctrl+Shift+F1)"));
+    EXPECT_EQ(session_->calls.size(), 1u);
+}
+
+TEST_F(MainFrame, SizePositionMaximisedAndRibbon_AreRememberedAndCheckedAtTheNextStart)
+{
+    const QRect available = frame_->screen()->availableGeometry();
+    frame_->setGeometry(QRect(available.topLeft() + QPoint(40, 50), QSize(1000, 540)));
+    Ribbon().SetCollapsed(true);
+    frame_->StorePlacement();
+    frame_.reset();
+
+    const auto start = [this] {
+        auto frame = std::make_unique<CMainFrame>(*settings_);
+        frame->ShowPlaced();
+        QApplication::processEvents();
+        return frame;
+    };
+    {
+        auto again = start();
+        EXPECT_EQ(again->geometry(), QRect(available.topLeft() + QPoint(40, 50), QSize(1000, 540)));
+        EXPECT_TRUE(again->Ribbon()->IsCollapsed());
+        EXPECT_FALSE(again->isMaximized());
+        again->showMaximized();
+        QApplication::processEvents();
+        again->StorePlacement();
+    }
+    EXPECT_TRUE(settings_->Placement().maximised);
+    EXPECT_EQ(settings_->Placement().normal.size(), QSize(1000, 540));
+    {
+        auto again = start();
+        EXPECT_TRUE(again->windowState() & Qt::WindowMaximized);
+    }
+
+    // A place on a screen that is no longer there comes back onto this one, whole.
+    StoredPlacement gone;
+    gone.normal = QRect(available.right() + 3000, available.bottom() + 2000, 1100, 560);
+    settings_->SetPlacement(gone);
+    auto moved = start();
+    const QRect framed = moved->geometry().marginsAdded(kGuessedFrame);
+    EXPECT_TRUE(available.intersects(framed));
+    EXPECT_GE(moved->geometry().top() - kGuessedFrame.top(), available.top());
+    EXPECT_GE(moved->geometry().left() - kGuessedFrame.left(), available.left());
+    EXPECT_FALSE(moved->Ribbon()->IsCollapsed());
 }
 
 TEST_F(MainFrame, Categories_ShowTheirPagesAndKeepAnOutputPageShown)
@@ -475,4 +582,28 @@ TEST_F(MainFrame, LinkMessagesFromAnotherThread_ArriveOnTheWindowThread)
     EXPECT_TRUE(onWindowThread);
     EXPECT_EQ(seen,
               (std::vector<std::pair<int, uintptr_t>>{{MSG_REMOTE_KEY, 0x41}, {MSG_SYNC_DONE, 1}}));
+}
+
+// Enter answers a warning with No (it asks before something that cannot be taken back) and
+// a plain question with Yes.
+TEST_F(MainFrame, MessageBoxes_EnterOnAWarningAnswersNo)
+{
+    struct Row
+    {
+        UiIcon icon;
+        UiAnswer enter;
+    };
+    for (const Row row :
+         {Row{UiIcon::Warning, UiAnswer::No}, Row{UiIcon::Question, UiAnswer::Yes}}) {
+        // Presses Enter once the box is up.
+        QTimer press;
+        QObject::connect(&press, &QTimer::timeout, [&press] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                press.stop();
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+        });
+        press.start(10);
+        EXPECT_EQ(frame_->Ui().AskUser("text", "caption", UiButtons::YesNo, row.icon), row.enter);
+    }
 }

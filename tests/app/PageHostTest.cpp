@@ -3,12 +3,14 @@
 #include "app/CInfoDlg.h"
 #include "app/CKW4620v13App.h"
 #include "app/CKW4620v13View.h"
+#include "app/CPageHost.h"
 #include "app/CRibbonBar.h"
 #include "app/QtUiPort.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -182,7 +184,7 @@ TEST(CommandLine, AMissingFileIsReportedOnceTheWindowIsUp)
 {
     QTemporaryDir dir;
     CKW4620v13App::SetInstanceKey(
-        QString("dsp4620-cmdline-test-%1").arg(QCoreApplication::applicationPid()));
+        QString("dsp4620-cmdline-test-%1").arg(QCoreApplication::applicationPid()), dir.path());
     const QString missing = dir.filePath("missing.W6v9");
     CKW4620v13App app(
         AppOptions::Parse({"dsp4620", "--settings", dir.filePath("settings.ini"), missing}));
@@ -223,4 +225,30 @@ TEST(CommandLine, OutputPageNamesChooseTheOutput)
     EXPECT_NE(std::find(names.begin(), names.end(), "output-top"), names.end());
     EXPECT_FALSE(
         AppOptions::Parse(QStringList{"dsp4620", "--page", "output-front"}).error.isEmpty());
+}
+
+namespace {
+class TallPage : public QWidget
+{
+public:
+    QSize minimumSizeHint() const override { return {1100, 700}; }
+};
+} // namespace
+
+TEST(PageHost, APageNeedingMoreThanTheLeast_KeepsWhatItNeedsAndScrolls)
+{
+    CPageHost host;
+    host.resize(800, 400);
+    auto* small = new QWidget;
+    host.SetPage(small);
+    host.show();
+    QApplication::processEvents();
+    EXPECT_EQ(small->size(), QSize(kMinPageWidth, kMinPageHeight));
+
+    auto* tall = new TallPage;
+    host.SetPage(tall);
+    QApplication::processEvents();
+    EXPECT_EQ(tall->size(), QSize(1100, 700));
+    EXPECT_EQ(host.verticalScrollBar()->maximum(), 700 - host.viewport()->height());
+    EXPECT_EQ(host.horizontalScrollBar()->maximum(), 1100 - host.viewport()->width());
 }

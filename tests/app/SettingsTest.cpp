@@ -78,3 +78,35 @@ TEST(AppFonts, DialogFontsFallBackToInstalledChineseFonts)
         EXPECT_TRUE(metrics.inFontUcs4(0x97F3));
     }
 }
+
+TEST(AppSettings, WindowPlacement_RoundTripsAndDamagedValuesGiveNone)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("settings.ini");
+    {
+        AppSettings settings(file);
+        EXPECT_TRUE(settings.Placement().normal.isEmpty());
+        EXPECT_FALSE(settings.Placement().maximised);
+        settings.SetPlacement({QRect(-1200, 35, 1100, 600), true, true});
+    }
+    const StoredPlacement back = AppSettings(file).Placement();
+    EXPECT_EQ(back.normal, QRect(-1200, 35, 1100, 600));
+    EXPECT_TRUE(back.maximised);
+    EXPECT_TRUE(back.ribbonCollapsed);
+
+    struct Case
+    {
+        const char* key;
+        const char* value;
+    };
+    const Case damaged[] = {
+        {"x", "left"},      {"y", ""},      {"width", "0"},    {"height", "-40"},
+        {"width", "99999"}, {"x", "40000"}, {"height", "1e3"},
+    };
+    for (const Case& c : damaged) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        AppSettings(file).SetPlacement({QRect(10, 20, 1000, 540), false, false});
+        QSettings(file, QSettings::IniFormat).setValue(QString("MainFrame/") + c.key, c.value);
+        EXPECT_TRUE(AppSettings(file).Placement().normal.isEmpty());
+    }
+}

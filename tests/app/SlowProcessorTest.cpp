@@ -197,7 +197,9 @@ TEST_F(SlowProcessor, ClosingBehindASilentProcessor_TheWindowLivesTheNoticeShows
     EXPECT_EQ(std::count(sent.begin(), sent.end(), kCmdFarewell), 1);
     // Both keys' writes went out before it.
     EXPECT_GE(processor_->RequestCount(0x09), 2u);
-    EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+    // The only box was the question about the changed setting (answered No).
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].rfind("parameter value is changed", 0), 0u) << boxes_[0];
 }
 
 TEST_F(SlowProcessor, ClosingWhileAStatusPollIsUnansweredDoesNotWaitOnTheWindow)

@@ -3,11 +3,16 @@
 #include "cli/CliSettings.h"
 
 #include "cli/CliFixture.h"
+#include "cli/InRangeModeFile.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -48,7 +53,9 @@ TEST_F(CliSettingsTest, AssignmentsSendThePagesReports)
         {"music.aux1=on", {ParamWrite(4, 22, {on})}},
         {"autosub.level=40", {ParamWrite(1, 58, {FloatHex(0.4f)})}},
         {"mic-b.phase=reverse", {ParamWrite(1, 44, {"00000000"})}},
-        {"comp.center.on=off", {ParamWrite(7, 18, {"00000001"})}},
+        {"comp.center.on=on", {ParamWrite(7, 18, {"00000000"})}},
+        // A value equal to the present one sends nothing.
+        {"comp.center.on=off main.mix.direct=100 eq.main.3.q=1.414", {}},
         {"delay.rear-r.on=off", {"02090006"}},
         // Four compressor fields: the four cells and one write of the compressor block.
         {"comp.main.threshold=-20 comp.main.ratio=4 comp.main.attack=10 comp.main.release=200",
@@ -258,7 +265,7 @@ TEST_F(CliSettingsTest, ValuesSetAreReadBackFromTheProcessor)
               0)
         << Err();
     EXPECT_EQ(Out(), "comp.sub.threshold=-12\ncomp.sub.ratio=2.5\neq.mic-a.2.freq=3150\n"
-                     "eq.mic-a.2.q=4.25\nmic.boost.level=12\nmusic.agc.level=-7.5\n"
+                     "eq.mic-a.2.q=4.250\nmic.boost.level=12\nmusic.agc.level=-7.5\n"
                      "delay.top-l.split=1200\ndelay.top-l.mode=high\n");
 }
 
@@ -311,4 +318,155 @@ TEST_F(CliSettingsTest, ListNamesEverySettingWithItsRangeAndPage)
     EXPECT_EQ(lines, AllSettings().size());
 }
 
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// A file's inode and modification time: a file saved again (even with the same bytes) is
+// another.
+struct FileIdentity
+{
+    ino_t inode = 0;
+    timespec modified{};
+    bool operator==(const FileIdentity& o) const
+    {
+        return inode == o.inode && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+FileIdentity IdentityOf(const std::string& path)
+{
+    struct stat st
+    {
+    };
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return {st.st_ino, st.st_mtim};
+}
+
+// What `get` prints, `set` takes back without changing anything: on mode files of random
+// values within their ranges, every line at once and each line as a command of its own; and
+// on the processor holding such a file, where nothing is sent.
+TEST_F(CliSettingsTest, EveryValueGetPrintsIsTakenBackAndChangesNothing)
+{
+    for (const uint32_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::vector<uint8_t> file = RandomInRangeModeFile(seed);
+        Write("r.W6v9", std::string(file.begin(), file.end()));
+        ASSERT_EQ(Cli("get --file " + Path("r.W6v9")), 0) << Err();
+        const std::vector<std::string> lines = Lines(Out());
+        ASSERT_FALSE(lines.empty());
+        std::string all;
+        std::string script;
+        for (const std::string& line : lines) {
+            all += " '" + line + "'";
+            script += "set \"" + line + "\"\n";
+        }
+        Write("script.txt", script);
+        const FileIdentity before = IdentityOf(Path("r.W6v9"));
+        EXPECT_EQ(Cli("set" + all + " --file " + Path("r.W6v9")), 0) << Err();
+        EXPECT_EQ(Cli("run " + Path("script.txt") + " --file " + Path("r.W6v9")), 0) << Err();
+        EXPECT_EQ(IdentityOf(Path("r.W6v9")), before) << "the file was saved";
+        EXPECT_EQ(Read("r.W6v9"), std::string(file.begin(), file.end()));
+
+        // The processor holding the same setting, with its machine settings too.
+        const std::string state = " --emulate=" + Path("state.bin");
+        ASSERT_EQ(Cli("restore " + Path("r.W6v9") + state), 0) << Err();
+        ASSERT_EQ(Cli("get" + state), 0) << Err();
+        std::string device;
+        for (const std::string& line : Lines(Out())) {
+            device += " '" + line + "'";
+        }
+        EXPECT_EQ(Cli("set" + device + state + " --trace " + Path("t.txt")), 0) << Err();
+        EXPECT_TRUE(SentAfterRead("t.txt").empty());
+        std::filesystem::remove(Path("state.bin"));
+    }
+}
+
+// `get` prints every stored value exactly, in text and in JSON: a band's Q in thousandths,
+// its gain in tenths of a dB, its frequency in hertz; and `set` takes those steps.
+TEST_F(CliSettingsTest, BandFieldsArePrintedAndTakenAsTheBandMemoryKeepsThem)
+{
+    const std::vector<uint8_t> file = RandomInRangeModeFile(7);
+    Write("r.W6v9", std::string(file.begin(), file.end()));
+    ASSERT_EQ(Cli("get --file " + Path("r.W6v9")), 0) << Err();
+    const std::vector<std::string> text = Lines(Out());
+    ASSERT_EQ(Cli("get --json --file " + Path("r.W6v9")), 0) << Err();
+    std::map<std::string, std::string> json;
+    const std::regex member(R"re(^\s*"([^"]+)": (.*?),?$)re");
+    for (const std::string& line : Lines(Out())) {
+        std::smatch m;
+        if (std::regex_match(line, m, member)) {
+            json[m[1].str()] = m[2].str();
+        }
+    }
+    const std::regex number(R"(^-?[0-9]+(\.[0-9]+)?$)");
+    int thousandths = 0;
+    for (const std::string& line : text) {
+        const size_t eq = line.find('=');
+        const std::string name = line.substr(0, eq);
+        const std::string value = line.substr(eq + 1);
+        if (std::regex_match(value, number)) {
+            EXPECT_EQ(json[name], value) << name;
+        }
+        if (name.size() > 2 && name.substr(name.size() - 2) == ".q") {
+            ASSERT_EQ(value.size() - value.find('.'), 4u) << line;
+            thousandths += value.back() != '0';
+        }
+    }
+    EXPECT_GT(thousandths, 0) << "the file has no Q that needs its thousandths";
+
+    // Each band first made a peaking band, which takes every Q.
+    const struct
+    {
+        const char* name;
+        const char* type;
+        const char* value;
+    } cases[] = {
+        {"eq.main.3.q", "eq.main.3.type", "10.674"},
+        {"eq.sub.2.q", "eq.sub.2.type", "0.101"},
+        {"eq.echo-b.7.q", "eq.echo-b.7.type", "29.999"},
+        {"eq.mic-a.1.gain", "eq.mic-a.1.type", "-14.9"},
+        {"eq.top.10.freq", "eq.top.10.type", "12345"},
+    };
+    for (const auto& c : cases) {
+        const std::string assignment = std::string(c.name) + "=" + c.value;
+        SCOPED_TRACE(assignment);
+        ASSERT_EQ(
+            Cli(std::string("set ") + c.type + "=peq " + assignment + " --file " + Path("r.W6v9")),
+            0)
+            << Err();
+        ASSERT_EQ(Cli(std::string("get ") + c.name + " --file " + Path("r.W6v9")), 0) << Err();
+        EXPECT_EQ(Out(), assignment + "\n");
+    }
+    EXPECT_EQ(Cli("set eq.main.3.q=10.6745 --file " + Path("r.W6v9")), 2);
+    EXPECT_EQ(Cli("set eq.main.3.gain=1.25 --file " + Path("r.W6v9")), 2);
+}
+
 } // namespace
+
+TEST_F(CliSettingsTest, SoundFieldDelays_SetEveryOutputsDelayFromThePositions)
+{
+    const std::string state = Path("state.bin");
+    ASSERT_EQ(Cli("set soundfield.listener=1,1 delay.sub.on=off --emulate=" + state), 0) << Err();
+    ASSERT_EQ(Cli("soundfield delays --emulate=" + state + " --trace " + Path("t.txt")), 0)
+        << Err();
+    EXPECT_EQ(Out(), "delay.main-l.ms=3.9\ndelay.main-r.ms=9.7\ndelay.center.ms=6.8\n"
+                     "delay.sub.ms=3.2\ndelay.rear-l.ms=1.5\ndelay.rear-r.ms=3.9\n"
+                     "delay.top-l.ms=4.5\ndelay.top-r.ms=6.5\n");
+    // Main L's delay reached the processor in samples (3.9 ms at 48 kHz).
+    const std::vector<Report> sent = SentAfterRead("t.txt");
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(Hex(sent[0], 10), "0209000515"
+                                "01000000bb");
+    // The processor keeps them: a new connection reads them back, the Sub's delay on again.
+    ASSERT_EQ(Cli("get delay.main-r.ms delay.sub.ms delay.sub.on --emulate=" + state), 0) << Err();
+    EXPECT_EQ(Out(), "delay.main-r.ms=9.7\ndelay.sub.ms=3.2\ndelay.sub.on=on\n");
+    EXPECT_EQ(Cli("soundfield delay --emulate"), 2);
+}

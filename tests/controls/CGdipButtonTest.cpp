@@ -5,6 +5,7 @@
 #include "controls/QtPrinters.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -55,8 +56,12 @@ protected:
         ASSERT_TRUE(button_->LoadAltImage(395));
         button_->SetTextColor(Qt::white);
         button_->setGeometry(10, 10, 87, 23);
+        // An earlier test may have left the pointer where this button is about to appear: the
+        // pointer goes off the screen first, so no test starts with the button hovered.
+        QCursor::setPos(QPoint(-10000, -10000));
         window_.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+        ASSERT_FALSE(button_->IsHover());
         clicks_ = std::make_unique<QSignalSpy>(button_, &QAbstractButton::clicked);
     }
 

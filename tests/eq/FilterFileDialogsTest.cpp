@@ -32,7 +32,11 @@ protected:
             ++tells;
         };
     }
-    void TearDown() override { ResetDeviceMemoryToStartup(); }
+    void TearDown() override
+    {
+        ResetDeviceMemoryToStartup();
+        SetLanguage(kLanguageChinese); // the language the other tests start in
+    }
 
     QString Write(const QString& name, const QByteArray& text)
     {

@@ -470,6 +470,16 @@ TEST_F(MusicPageTest, MeterPoll_ShowsTheFirstTenStatusBytes)
     }
 }
 
+TEST_F(MusicPageTest, MeterPoll_RunsOnlyWhileThePageIsShown)
+{
+    EXPECT_TRUE(page_->MeterTimer().isActive());
+    EXPECT_EQ(page_->MeterTimer().interval(), 300);
+    page_->hide();
+    EXPECT_FALSE(page_->MeterTimer().isActive());
+    page_->show();
+    EXPECT_TRUE(page_->MeterTimer().isActive());
+}
+
 TEST_F(MusicPageTest, Language_RelabelsTheDialogTexts)
 {
     SetLanguage(1);

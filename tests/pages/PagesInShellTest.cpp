@@ -3,6 +3,7 @@
 #include "app/AppFixture.h"
 #include "app/CKW4620v13View.h"
 #include "app/CMainFrame.h"
+#include "app/CPageHost.h"
 #include "controls/CGdipButton.h"
 #include "dsp/EqBands.h"
 #include "eq/CEqPanel.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -76,6 +78,20 @@ TEST_F(PagesInShell, APageReplacedByItsOwnButton_GoesOnceItsHandlerHasReturned)
     EXPECT_FALSE(page->isVisible());
     // ... and deletes the old page from the event loop.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(page.isNull());
+}
+
+TEST_F(PagesInShell, APageThatLeaves_StopsPollingAtOnceAndNeverOutlivesTheWindow)
+{
+    QPointer<CDialogMusic> page = Music();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->MeterTimer().isActive());
+    View().ShowPage(PageKind::Output);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_FALSE(page->MeterTimer().isActive());
+    // The window goes before the event loop has run the deferred deletion: the page goes with
+    // it instead of polling a shell that is gone.
+    frame_.reset();
     EXPECT_TRUE(page.isNull());
 }
 
@@ -154,4 +170,47 @@ TEST_F(PagesInShell, NavigationBar_KeepsTheOutputPageForAnotherOutputAndLeavesFo
     auto* again = dynamic_cast<CDialogOutput*>(View().CurrentPage());
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->OutputKind(), EQ_KIND_SUB);
+}
+
+namespace {
+// The controls of a page that stick out of it (none, when the page is whole).
+std::vector<std::string> OutsideThePage(QWidget* page)
+{
+    std::vector<std::string> outside;
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(page) || w->isWindow()) {
+            continue;
+        }
+        const QRect r(w->mapTo(page, QPoint(0, 0)), w->size());
+        if (!page->rect().contains(r)) {
+            outside.push_back(w->metaObject()->className() + std::string(" ") +
+                              w->objectName().toStdString() + " at " + std::to_string(r.x()) + "," +
+                              std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+                              std::to_string(r.height()));
+        }
+    }
+    return outside;
+}
+} // namespace
+
+TEST_F(PagesInShell, InTheSmallestWindow_EveryPageIsWholeAndScrollsIntoView)
+{
+    for (int language : {0, 1}) {
+        SetLanguage(language);
+        frame_->resize(frame_->minimumSizeHint().expandedTo(frame_->minimumSize()));
+        for (std::string_view name : AllPageNames()) {
+            const std::optional<int> group = OutputGroupFromName(name);
+            const PageKind kind = group ? PageKind::Output : *PageKindFromName(name);
+            View().ShowPage(kind, group.value_or(-1));
+            Settle();
+            QWidget* page = View().Host()->Page();
+            SCOPED_TRACE(std::string(name) + " language " + std::to_string(language));
+            ASSERT_NE(page, nullptr);
+            EXPECT_GE(page->width(), page->minimumSizeHint().width());
+            EXPECT_GE(page->height(), page->minimumSizeHint().height());
+            EXPECT_EQ(OutsideThePage(page), std::vector<std::string>{});
+            // The page is taller than the window's page area: the last row scrolls into view.
+            EXPECT_GT(View().Host()->verticalScrollBar()->maximum(), 0);
+        }
+    }
 }

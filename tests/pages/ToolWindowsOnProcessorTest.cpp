@@ -30,6 +30,7 @@
 #include "pages/PagesFixture.h"
 #include "pages/RemoteLayout.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,8 +42,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -74,6 +77,7 @@ protected:
         ParamStore.ResetToDefaults();
         g_bConnected = 0;
         g_bReadThreadEnd = 0;
+        g_bPeakPolling = 1; // as at program start, whatever an earlier test left
         previousPause_ = SetPauseFunction([](int) {});
         SetUsbTimings({20ms, 200ms});
         SetUsbWireObserver([this](char direction, const Report& report) {
@@ -101,7 +105,7 @@ protected:
         frame_->View()->SetPause([](int) {});
         frame_->Ui().SetBoxHook([this](const QString& text, const QString& caption) {
             boxes_.push_back((caption + " | " + text).toStdString());
-            return UiAnswer::Ok;
+            return answer_;
         });
         frame_->show();
         ASSERT_TRUE(WaitSettled(1));
@@ -169,6 +173,14 @@ protected:
         remote->ClickKey(KeyOf(function));
     }
     QString Info() const { return frame_->View()->InfoDlg()->Text(); }
+    // Takes the processor away and brings it back 50 ms later, as a replug or a restart does;
+    // returns once the program has read it again. Called from inside a nested dialog, the
+    // arrival is handled in that dialog's event loop, as it is for a user.
+    bool Replug()
+    {
+        const int syncs = session_->Controller().SyncsHandled();
+        return bus_.Restart(kPath, 50ms) && WaitSettled(syncs + 1);
+    }
     static std::vector<uint8_t> ReadBytes(const std::string& path)
     {
         std::ifstream in(path, std::ios::binary);
@@ -198,6 +210,7 @@ protected:
     std::unique_ptr<CMainFrame> frame_;
     ControllerSession* session_ = nullptr;
     std::vector<std::string> boxes_;
+    UiAnswer answer_ = UiAnswer::Ok; // how every box is answered
     PauseFunction previousPause_;
     std::mutex mutex_;
     std::vector<Report> sent_;
@@ -262,7 +275,17 @@ TEST_F(ToolWindowsOnProcessor, ModeButtonResetsThatModeAndReadsTheProcessorAgain
     ASSERT_NE(dialog, nullptr);
     const int syncs = session_->Controller().SyncsHandled();
     const uint64_t models = processor_->RequestCount(kCmdModel);
-    const size_t mark = Mark();
+    // A No leaves the mode alone.
+    answer_ = UiAnswer::No;
+    size_t mark = Mark();
+    QTest::mouseClick(dialog->ModeButton(2), Qt::LeftButton);
+    EXPECT_EQ(boxes_,
+              std::vector<std::string>{"信息 | 确定要将机器模式三[User 3]恢复为出厂设置吗?"});
+    EXPECT_TRUE(CommandsSince(mark).empty());
+    EXPECT_EQ(session_->Controller().SyncsHandled(), syncs);
+
+    answer_ = UiAnswer::Yes;
+    mark = Mark();
     QTest::mouseClick(dialog->ModeButton(2), Qt::LeftButton);
     ASSERT_TRUE(WaitSettled(syncs + 1));
     const std::vector<Report> sent = Without(SentSince(mark), kCmdStatus);
@@ -493,4 +516,147 @@ TEST_F(ToolWindowsOnProcessor, WithoutALinkTheFileCommandsRefuseWithTheNotice)
     }
     EXPECT_FALSE(asked);
 }
+
+// A processor arriving closes the tool windows, whatever dialog of theirs is open at the time:
+// the dialog ends, the window goes once it has returned, and the program works on with the
+// processor that arrived.
+struct ReplugCase
+{
+    const char* name;
+    ToolKind kind;
+    bool nested; // the replug runs inside a handler of the window's own
+    // Opens what is open during the replug; `replug` runs inside its event loop.
+    std::function<void(CToolWindowBase* window, std::function<void()> replug, QtUiPort& ui)> open;
+};
+
+void PrintTo(const ReplugCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ReplugWithToolWindows : public ToolWindowsOnProcessor,
+                              public ::testing::WithParamInterface<ReplugCase>
+{
+};
+
+// Runs `replug` from inside the modal dialog the next call opens; the dialog is closed after
+// 10 s if the replug did not close it, so a broken path fails instead of hanging.
+void InsideNextDialog(std::function<void()> replug, bool* closedByReplug)
+{
+    QTimer::singleShot(0, [replug, closedByReplug] {
+        QPointer<QWidget> dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        replug();
+        *closedByReplug = dialog.isNull() || !dialog->isVisible();
+        if (dialog && dialog->isVisible()) {
+            QTimer::singleShot(10000, dialog, [dialog] { dialog->close(); });
+        }
+    });
+}
+
+TEST_P(ReplugWithToolWindows, TheWindowClosesSafelyAndTheProgramWorksOn)
+{
+    const ReplugCase& c = GetParam();
+    Start(60s); // no key is ever learned by itself
+    frame_->View()->OpenToolWindow(c.kind);
+    QPointer<CToolWindowBase> window = frame_->View()->ToolWindow(c.kind);
+    ASSERT_NE(window, nullptr);
+    bool replugged = false;
+    bool aliveInHandler = false;
+    bool shownAfterReplug = true;
+    const size_t mark = Mark();
+    c.open(
+        window,
+        [&] {
+            replugged = Replug();
+            aliveInHandler = !window.isNull();
+            shownAfterReplug = window && window->isVisible();
+        },
+        frame_->Ui());
+    frame_->Ui().SetBoxHook([](const QString&, const QString&) { return UiAnswer::Ok; });
+    ASSERT_TRUE(replugged);
+    EXPECT_FALSE(shownAfterReplug) << "the window hides as the processor arrives";
+    if (c.nested) {
+        EXPECT_TRUE(aliveInHandler) << "deleted while its own handler still runs";
+    }
+    EXPECT_EQ(frame_->View()->ToolWindow(c.kind), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    // A dialog ended by the arrival says nothing to the processor that arrived.
+    const std::vector<int> commands = CommandsSince(mark);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), int{kCmdStopLearning}), 0);
+
+    // The program goes on with the processor that arrived: a window opened afresh writes to it.
+    EXPECT_TRUE(session_->IsConnected());
+    EXPECT_TRUE(session_->PeakPolling());
+    auto* remote = Open<CRemoteDlg>(ToolKind::Remote);
+    ASSERT_NE(remote, nullptr);
+    EXPECT_FALSE(session_->PeakPolling());
+    g_RemoteTable.Set(4, 0x44);
+    QTest::mouseClick(remote->Button(2), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return processor_->State().keyTable[4] == 0x44; }));
+    remote->close();
+    QTest::qWait(0);
+    EXPECT_TRUE(session_->PeakPolling());
+}
+
+const ReplugCase kReplugCases[] = {
+    {"Features", ToolKind::Features, false,
+     [](CToolWindowBase*, std::function<void()> replug, QtUiPort&) { replug(); }},
+    {"MachineSettings", ToolKind::MachineSettings, false,
+     [](CToolWindowBase*, std::function<void()> replug, QtUiPort&) { replug(); }},
+    {"Remote", ToolKind::Remote, false,
+     [](CToolWindowBase*, std::function<void()> replug, QtUiPort&) { replug(); }},
+    {"RemoteLearning", ToolKind::Remote, true,
+     [](CToolWindowBase* window, std::function<void()> replug, QtUiPort&) {
+         bool closed = false;
+         InsideNextDialog(replug, &closed);
+         dynamic_cast<CRemoteDlg*>(window)->ClickKey(KeyOf(5));
+         EXPECT_TRUE(closed);
+     }},
+    {"RemoteLoadFileDialog", ToolKind::Remote, true,
+     [](CToolWindowBase* window, std::function<void()> replug, QtUiPort&) {
+         bool closed = false;
+         InsideNextDialog(replug, &closed);
+         dynamic_cast<CRemoteDlg*>(window)->LoadFile();
+         EXPECT_TRUE(closed);
+     }},
+    {"RemoteSaveFileDialog", ToolKind::Remote, true,
+     [](CToolWindowBase* window, std::function<void()> replug, QtUiPort&) {
+         bool closed = false;
+         InsideNextDialog(replug, &closed);
+         dynamic_cast<CRemoteDlg*>(window)->SaveFile();
+         EXPECT_TRUE(closed);
+     }},
+    {"RemoteUnsupportedKeyBox", ToolKind::Remote, true,
+     [](CToolWindowBase* window, std::function<void()> replug, QtUiPort& ui) {
+         // The box hook stands where the box's own event loop would run.
+         ui.SetBoxHook([replug](const QString&, const QString&) {
+             replug();
+             return UiAnswer::Ok;
+         });
+         for (int i = 0; i < remote_layout::kKeyCount; ++i) {
+             if (remote_layout::kKeys[static_cast<size_t>(i)].function == 0) {
+                 dynamic_cast<CRemoteDlg*>(window)->ClickKey(i);
+                 break;
+             }
+         }
+     }},
+    {"RemoteLoadWarningBox", ToolKind::Remote, true,
+     [](CToolWindowBase* window, std::function<void()> replug, QtUiPort& ui) {
+         ui.SetBoxHook([replug](const QString&, const QString&) {
+             replug();
+             return UiAnswer::Ok;
+         });
+         auto* remote = dynamic_cast<CRemoteDlg*>(window);
+         remote->SetFileChooser([](QWidget*, bool) { return QString("/nonexistent/k.remo"); });
+         remote->LoadFile();
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachWindowAndDialog, ReplugWithToolWindows,
+                         ::testing::ValuesIn(kReplugCases),
+                         [](const ::testing::TestParamInfo<ReplugCase>& param) {
+                             return std::string(param.param.name);
+                         });
 } // namespace

@@ -1,12 +1,14 @@
-// Entry point of the widget tests: one QApplication (offscreen platform) for all tests.
+// Entry point of the widget tests: one QApplication (offscreen platform, one 1920 x 1080
+// screen) for all tests.
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                    : qgetenv("QT_QPA_PLATFORM"));
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", DSP4620_TEST_PLATFORM);
+    }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -120,6 +120,11 @@ def choose(cli, setting, current):
                     continue
                 lines = ["set " + " ".join(prefix + [name + "=" + first]),
                          "set " + name + "=" + second]
+                # The second value must differ from what the first one left (on a Sub slot
+                # "off" reads back as "peq"), or the second assignment changes nothing.
+                r = cli.run(["run", "-", "--emulate"], lines[0] + "\nget " + name + "\n")
+                if r.returncode != 0 or r.stdout.strip() == name + "=" + second:
+                    continue
                 trace, _ = cli.trace(lines, name + ".probe")
                 if trace is not None:
                     return lines

@@ -145,7 +145,9 @@ void ConnectionController::ConnectAndSynchronise(bool arrival)
     if (IsConnected()) {
         return;
     }
+    connectAttempted_ = true;
     if (ConnectUsbDevice() != 1) {
+        modes_.TellHeldDocumentWaits();
         // The processor is there but closed to this user: say so and name the fix, or the
         // user only sees "not connected".
         const std::string denied = UsbAccessDeniedPath();
@@ -281,10 +283,14 @@ void ConnectionController::OnSyncDone(int wParam)
         CloseSyncDialog();
         AfterSyncDialog();
     }
+    // What the processor holds is what a mode holds now: values it reported out of range and
+    // limited here count as changed.
+    const SettingSnapshot held = CaptureSetting();
     // What the processor reported is brought into range before anything shows or sends it.
     const int limited = wParam == static_cast<int>(SyncDirection::Read) ? LimitCurrentSetting() : 0;
     const IdentifyVerdict verdict = CheckIdentification();
     if (verdict == IdentifyVerdict::Accepted) {
+        modes_.MarkSaved(held);
         modes_.RunPendingMode();
         ui_.RefreshAll();
         if (limited > 0) {
@@ -292,6 +298,8 @@ void ConnectionController::OnSyncDone(int wParam)
                         UiIcon::Warning);
         }
         Pause(options_.pauses.afterAccept);
+        // A file opened before the processor was there goes out now.
+        modes_.PushHeldDocument();
         return;
     }
     Reject(verdict);

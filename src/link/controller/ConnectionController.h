@@ -102,6 +102,8 @@ public:
 
     bool IsConnected() const;
     LinkHealth Health() const;
+    // The first connection attempt has been made (250 ms after Start, or an arrival).
+    bool ConnectAttempted() const { return connectAttempted_; }
     bool SyncDialogShown() const { return syncDialogOpen_; }
     // F-keys are taken only while the link is open and no wait dialog is shown.
     bool AcceptsModeKeys() const;
@@ -112,6 +114,7 @@ public:
     void SetPeakPolling(bool on) { g_bPeakPolling = on ? 1 : 0; }
 
     DeviceModes& Modes() { return modes_; }
+    const DeviceModes& Modes() const { return modes_; }
 
     // Closing the main frame: the changed-parameters prompt. False keeps the program open.
     bool ConfirmClose() { return modes_.ConfirmClose(); }
@@ -163,6 +166,7 @@ private:
     int syncProgress_ = 0;
     bool pollAfterDialog_ = false;
     bool mismatchGuard_ = true;
+    bool connectAttempted_ = false;
     SyncResult lastResult_;
     int syncsHandled_ = 0;
     std::thread closer_; // the farewell behind a slow processor

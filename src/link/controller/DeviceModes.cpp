@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <initializer_list>
 #include <system_error>
 
 namespace {
@@ -26,8 +27,20 @@ constexpr const char* kRestartCaption = "提示";
 constexpr TextPair kRestarting = {"机器正在重启……", "Restarting……"};
 constexpr TextPair kClosePrompt = {
     "参数已改动，请问是否需要保存?\r\n提示：保存成电脑文件并同时保存至机器的当前模式",
-    "parameter value is changed, do you want save it ?"};
+    "parameter value is changed, do you want save it ?\r\nNote: it is saved as a file on the "
+    "computer and also into the current mode of the machine"};
 constexpr TextPair kCloseCaption = {"保存?", "Save?"};
+// Resetting a stored mode cannot be undone: say which mode and what becomes of it.
+constexpr TextPair kResetQuestion = {"确定要将机器模式%s[%s]恢复为出厂设置吗?",
+                                     "Reset machine mode %s [%s] to its factory setting?"};
+constexpr TextPair kUnsavedLostToo = {"\n当前未保存的改动也将丢失。",
+                                      "\nThe changes not yet saved are lost too."};
+constexpr TextPair kUnsavedWillBeLost = {"\n未保存的改动将会丢失。",
+                                         "\nThe changes not yet saved will be lost."};
+constexpr TextPair kSentWhenConnected = {"未连接设备，文件将在设备连接后发送。",
+                                         "No processor is connected: the file will be sent when "
+                                         "one is connected."};
+constexpr int kSentWhenConnectedMs = 5000;
 constexpr const char* kNoSuchFile = "文件不存在！";
 constexpr const char* kOpenErrorCaption = "文件打开错误";
 
@@ -52,11 +65,24 @@ std::string ModeNumber(int mode)
     return kModeNumbers[static_cast<size_t>(mode)].Text();
 }
 
+// Replaces the %s of `format` in order.
+std::string Fill(std::string text, std::initializer_list<std::string> values)
+{
+    size_t at = 0;
+    for (const std::string& value : values) {
+        at = text.find("%s", at);
+        if (at == std::string::npos) {
+            break;
+        }
+        text.replace(at, 2, value);
+        at += value.size();
+    }
+    return text;
+}
+
 std::string StoringNotice(int mode)
 {
-    std::string text = kStoringNotice.Text();
-    text.replace(text.find("%s"), 2, ModeNumber(mode));
-    return text;
+    return Fill(kStoringNotice.Text(), {ModeNumber(mode)});
 }
 
 bool ReadIntoSetting(const std::string& path)
@@ -78,7 +104,7 @@ void DeviceModes::RecallMode(int mode)
         return;
     }
     UiPort& ui = controller_.Ui();
-    if (g_bParamChanged.load() != 0 &&
+    if (HasUnsavedChanges() &&
         ui.AskUser(kRecallQuestion.Text() + ModeNumber(mode) + "?", kInfoCaption.Text(),
                    UiButtons::YesNo, UiIcon::Question) != UiAnswer::Yes) {
         return;
@@ -102,6 +128,7 @@ void DeviceModes::StoreMode(int mode, bool fromKey)
     g_nCurMode = mode;
     g_bParamChanged = 0;
     SendCommand({kCmdStoreMode, mode, -1});
+    MarkSaved();
     if (fromKey) {
         ui.ShowInfo(StoringNotice(mode), kStoringNoticeMs);
         controller_.Pause(controller_.Pauses().storeKey);
@@ -117,6 +144,15 @@ void DeviceModes::ResetMode(int mode)
     if (!controller_.IsConnected()) {
         return;
     }
+    std::string question = Fill(kResetQuestion.Text(),
+                                {ModeNumber(mode), g_szModeName[static_cast<size_t>(mode)].Utf8()});
+    if (HasUnsavedChanges()) {
+        question += kUnsavedLostToo.Text();
+    }
+    if (controller_.Ui().AskUser(question, kInfoCaption.Text(), UiButtons::YesNo,
+                                 UiIcon::Warning) != UiAnswer::Yes) {
+        return;
+    }
     g_nCurMode = mode;
     SendCommand({kCmdResetMode, mode, -1});
     controller_.StartSynchronisation(SyncDirection::Read);
@@ -130,6 +166,7 @@ void DeviceModes::SelectAndStoreMode(int mode)
     controller_.PauseBetweenWrites(controller_.Pauses().selectToStore);
     g_bParamChanged = 0;
     SendCommand({kCmdStoreMode, mode, -1});
+    MarkSaved();
 }
 
 void DeviceModes::WriteModeName(int mode, const std::u16string& name)
@@ -146,7 +183,11 @@ void DeviceModes::RestartProcessor()
         return;
     }
     UiPort& ui = controller_.Ui();
-    if (ui.AskUser(kRestartQuestion.Text(), kRestartCaption, UiButtons::YesNo, UiIcon::Question) !=
+    std::string question = kRestartQuestion.Text();
+    if (HasUnsavedChanges()) {
+        question += kUnsavedWillBeLost.Text();
+    }
+    if (ui.AskUser(question, kRestartCaption, UiButtons::YesNo, UiIcon::Question) !=
         UiAnswer::Yes) {
         return;
     }
@@ -180,7 +221,11 @@ bool DeviceModes::LoadModeFileNamed(const std::string& path)
         return false; // the pending mode stays as it was
     }
     pendingMode_ = PendingModeFromBaseName(ModeFileBaseName(path));
-    WriteModeName(g_nCurMode.load(), modeName);
+    if (pendingMode_ == kNoPendingMode) {
+        WriteModeName(g_nCurMode.load(), modeName);
+    } else {
+        pendingName_ = modeName; // named once the setting is stored there
+    }
     controller_.StartSynchronisation(SyncDirection::Write);
     ui.AddRecentFile(path);
     return true;
@@ -194,6 +239,8 @@ void DeviceModes::RunPendingMode()
     const int mode = pendingMode_;
     pendingMode_ = kNoPendingMode;
     SelectAndStoreMode(mode);
+    WriteModeName(mode, pendingName_);
+    pendingName_.clear();
 }
 
 bool DeviceModes::SaveTo(const std::string& path)
@@ -201,6 +248,7 @@ bool DeviceModes::SaveTo(const std::string& path)
     // Into the current mode first, without asking.
     g_bParamChanged = 0;
     SendCommand({kCmdStoreMode, ClampMode(g_nCurMode.load()), -1});
+    MarkSaved();
     return WriteModeFile(path, DeviceInfoBytes.Snapshot()).Ok();
 }
 
@@ -229,18 +277,51 @@ void DeviceModes::OpenDocument(const std::string& path)
         ui.AskUser(kNoSuchFile, kOpenErrorCaption, UiButtons::Ok, UiIcon::Information);
         return;
     }
-    if (!HasModeFileExtension(path) || !controller_.IsConnected()) {
+    if (!HasModeFileExtension(path)) {
         return;
     }
-    if (!ReadIntoSetting(path)) {
+    if (controller_.IsConnected() && !controller_.SyncDialogShown()) {
+        if (ReadIntoSetting(path)) {
+            controller_.StartSynchronisation(SyncDirection::Write);
+        }
         return;
     }
+    // Read now, so that a damaged file is told at once; sent when a processor has been read.
+    ModeSetting setting;
+    if (!ReadModeFileSetting(path, setting).Ok()) {
+        return;
+    }
+    held_ = HeldDocument{path, setting, false};
+    if (!controller_.IsConnected() && controller_.ConnectAttempted()) {
+        TellHeldDocumentWaits();
+    }
+}
+
+void DeviceModes::TellHeldDocumentWaits()
+{
+    if (!held_ || held_->told) {
+        return;
+    }
+    held_->told = true;
+    controller_.Ui().ShowInfo(kSentWhenConnected.Text(), kSentWhenConnectedMs);
+}
+
+bool DeviceModes::PushHeldDocument()
+{
+    if (!held_ || !controller_.IsConnected()) {
+        return false;
+    }
+    const HeldDocument document = std::move(*held_);
+    held_.reset();
+    ApplyModeSetting(document.setting);
+    DeviceInfoBytes.Write(0, document.setting.deviceInfo);
     controller_.StartSynchronisation(SyncDirection::Write);
+    return true;
 }
 
 bool DeviceModes::ConfirmClose()
 {
-    if (g_bParamChanged.load() == 0) {
+    if (!HasUnsavedChanges()) {
         return true;
     }
     UiPort& ui = controller_.Ui();
@@ -250,10 +331,31 @@ bool DeviceModes::ConfirmClose()
         return false;
     }
     if (answer == UiAnswer::Yes) {
+        // A cancelled dialog or a file that could not be written keeps the program open:
+        // the user asked for the setting to be kept.
         const std::string path = ui.AskSaveModeFile("preset");
-        if (!path.empty()) {
-            SaveTo(path);
+        if (path.empty() || !SaveTo(path)) {
+            return false;
         }
     }
     return true;
+}
+
+bool DeviceModes::HasUnsavedChanges() const
+{
+    if (!saved_) {
+        return false;
+    }
+    return g_bChangedOnProcessor.load() != 0 || CaptureSetting() != *saved_;
+}
+
+void DeviceModes::MarkSaved()
+{
+    MarkSaved(CaptureSetting());
+}
+
+void DeviceModes::MarkSaved(const SettingSnapshot& setting)
+{
+    saved_ = setting;
+    g_bChangedOnProcessor = 0;
 }

@@ -3,9 +3,11 @@
 #include "ControllerFixture.h"
 #include "dsp/FullPush.h"
 #include "files/ModeFile.h"
+#include "i18n/Language.h"
 #include "link/LinkTestSupport.h"
 #include "link/controller/ModeFileNames.h"
 #include "model/ParamIds.h"
+#include "model/Setters.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -64,43 +66,50 @@ protected:
         return out;
     }
 
+    // An edit of the user's: the setting no longer equals what the mode holds.
+    static void EditSomething() { SetMicVolume(ParamStore.GetInt(PRM_MIC_VOL) == 20 ? 21 : 20); }
+
     fs::path dir_;
 };
 
-TEST_F(DeviceModesTest, LoadingM3KaraokeWhileM1IsCurrentNamesM1PushesAndStoresIntoM3)
+// The name goes to the mode that receives the setting: M3, once the setting is stored there.
+TEST_F(DeviceModesTest, LoadingM3KaraokeWhileM1IsCurrentPushesStoresAndNamesM3)
 {
     auto processor = AddProcessor();
     ConnectAtStartup();
     ASSERT_EQ(g_nCurMode.load(), 0);
     const std::string path = MakeModeFile("M3-Karaoke.W6v9");
-    std::vector<Report> expected{BuildModeNameReport(0, u"M3-Karaoke")};
-    const std::vector<Report> push = ExpectedPush(path);
-    expected.insert(expected.end(), push.begin(), push.end());
+    std::vector<Report> expected = ExpectedPush(path);
     expected.push_back(Command({0x03, 2}));
     expected.push_back(Command({0x04, 2}));
+    expected.push_back(BuildModeNameReport(2, u"M3-Karaoke"));
 
     ui.files = {path};
     const size_t mark = wire.Mark();
     controller->Modes().LoadModeFile();
     EXPECT_EQ(controller->Modes().PendingMode(), 2);
-    EXPECT_EQ(g_szModeName[0].Utf8(), "M3-Karaoke") << "the local copy is renamed at once";
+    EXPECT_EQ(g_szModeName[0].Utf8(), "User 1") << "the current mode keeps its name";
     ASSERT_TRUE(FinishSync());
     const std::vector<Report> sent = wire.SentSince(mark);
     ASSERT_EQ(sent.size(), expected.size()) << ::testing::PrintToString(CommandBytes(sent));
     EXPECT_EQ(sent, expected);
     EXPECT_EQ(controller->Modes().PendingMode(), kNoPendingMode);
     EXPECT_EQ(g_nCurMode.load(), 2);
+    EXPECT_EQ(g_szModeName[2].Utf8(), "M3-Karaoke");
+    EXPECT_EQ(g_szModeName[0].Utf8(), "User 1");
     EXPECT_EQ(g_bParamChanged.load(), 0);
+    EXPECT_FALSE(controller->Modes().HasUnsavedChanges());
     EXPECT_TRUE(ui.Logged("recent " + path));
     EXPECT_TRUE(ui.Logged("pause 20"));
 
-    // The processor now holds the file's setting in M3 and the file's name on M1.
+    // The processor now holds the file's setting and its name in M3; M1 is as it was.
     ASSERT_TRUE(WaitUntil([&] {
         const ProcessorState s = processor->State();
-        return s.currentMode == 2 && s.modes[2] == s.working;
+        return s.currentMode == 2 && s.modes[2] == s.working && s.ModeName(2) == "M3-Karaoke";
     }));
     const ProcessorState state = processor->State();
-    EXPECT_EQ(state.ModeName(0), "M3-Karaoke");
+    EXPECT_EQ(state.ModeName(0), "User 1");
+    EXPECT_EQ(state.ModeName(2), "M3-Karaoke");
     EXPECT_EQ(state.currentMode, 2);
     EXPECT_EQ(state.modes[2], state.working);
     EXPECT_EQ(state.working.memory[3], 0x42);
@@ -118,7 +127,9 @@ class ModeFileNameLoadTest : public DeviceModesTest,
 {
 };
 
-TEST_P(ModeFileNameLoadTest, NameWrittenToTheCurrentModeAndPendingModeStored)
+// Without a mode in the name, the name goes to the current mode before the push; with one,
+// to that mode after the setting has been stored there.
+TEST_P(ModeFileNameLoadTest, NameWrittenToTheModeThatReceivesTheSetting)
 {
     AddProcessor();
     ConnectAtStartup();
@@ -129,17 +140,25 @@ TEST_P(ModeFileNameLoadTest, NameWrittenToTheCurrentModeAndPendingModeStored)
     controller->Modes().LoadModeFile();
     ASSERT_TRUE(FinishSync());
     const std::vector<Report> sent = wire.SentSince(mark);
-    ASSERT_GE(sent.size(), 3u);
-    EXPECT_EQ(sent.front(), BuildModeNameReport(1, Utf8ToUtf16(GetParam().modeName)));
-    EXPECT_EQ(g_szModeName[1].Utf8(), GetParam().modeName);
-    const std::vector<Report> tail(sent.end() - 2, sent.end());
-    if (GetParam().pendingMode == kNoPendingMode) {
-        EXPECT_EQ(tail[1], Command({0x0A, 0x00, 4, 0x0B, 6})) << "nothing after the read-backs";
+    ASSERT_GE(sent.size(), 4u);
+    const int pending = GetParam().pendingMode;
+    const int named = pending == kNoPendingMode ? 1 : pending;
+    const Report nameReport = BuildModeNameReport(named, Utf8ToUtf16(GetParam().modeName));
+    EXPECT_EQ(g_szModeName[static_cast<size_t>(named)].Utf8(), GetParam().modeName);
+    if (pending == kNoPendingMode) {
+        EXPECT_EQ(sent.front(), nameReport);
+        EXPECT_EQ(sent.back(), Command({0x0A, 0x00, 4, 0x0B, 6})) << "nothing after the read-backs";
         EXPECT_EQ(g_nCurMode.load(), 1);
     } else {
-        EXPECT_EQ(tail[0], Command({0x03, GetParam().pendingMode}));
-        EXPECT_EQ(tail[1], Command({0x04, GetParam().pendingMode}));
-        EXPECT_EQ(g_nCurMode.load(), GetParam().pendingMode);
+        EXPECT_NE(sent.front()[1], nameReport[1]) << "the push comes first";
+        const std::vector<Report> tail(sent.end() - 3, sent.end());
+        EXPECT_EQ(tail[0], Command({0x03, pending}));
+        EXPECT_EQ(tail[1], Command({0x04, pending}));
+        EXPECT_EQ(tail[2], nameReport);
+        EXPECT_EQ(g_nCurMode.load(), pending);
+        if (pending != 1) {
+            EXPECT_EQ(g_szModeName[1].Utf8(), "User 2") << "the mode left keeps its name";
+        }
     }
 }
 
@@ -250,7 +269,7 @@ TEST_F(DeviceModesTest, RecallAsksOnlyWhenChangedThenLoadsAndReads)
 {
     AddProcessor();
     ConnectAtStartup();
-    g_bParamChanged = 1;
+    EditSomething();
     ui.answers = {UiAnswer::No};
     size_t mark = wire.Mark();
     controller->OnModeKey(1, false); // F2
@@ -281,6 +300,7 @@ TEST_F(DeviceModesTest, ResetSendsResetThenReads)
 {
     AddProcessor();
     ConnectAtStartup();
+    ui.answers = {UiAnswer::Yes};
     const size_t mark = wire.Mark();
     controller->Modes().ResetMode(2);
     ASSERT_TRUE(FinishSync());
@@ -294,7 +314,7 @@ TEST_F(DeviceModesTest, ClosePromptCancelKeepsTheLinkOpen)
 {
     AddProcessor();
     ConnectAtStartup();
-    g_bParamChanged = 1;
+    EditSomething();
     ui.answers = {UiAnswer::Cancel};
     const size_t mark = wire.Mark();
     EXPECT_FALSE(controller->ConfirmClose());
@@ -306,17 +326,46 @@ TEST_F(DeviceModesTest, ClosePromptCancelKeepsTheLinkOpen)
     EXPECT_FALSE(ui.Logged("save dialog preset"));
 }
 
-TEST_F(DeviceModesTest, ClosePromptYesThenCancelledDialogClosesWithoutStoring)
+// Yes asks for a file; cancelling that dialog keeps the program open with nothing stored, so
+// the changes are not lost on the way out.
+TEST_F(DeviceModesTest, ClosePromptYesThenCancelledDialogKeepsTheProgramOpen)
 {
     AddProcessor();
     ConnectAtStartup();
-    g_bParamChanged = 1;
+    EditSomething();
     ui.answers = {UiAnswer::Yes};
     const size_t mark = wire.Mark();
-    ASSERT_TRUE(controller->ConfirmClose());
+    EXPECT_FALSE(controller->ConfirmClose());
     EXPECT_TRUE(ui.Logged("save dialog preset"));
-    controller->Shutdown();
-    EXPECT_EQ(wire.SentSince(mark), std::vector<Report>{Command({0x8A})});
+    EXPECT_TRUE(controller->IsConnected());
+    EXPECT_TRUE(wire.SentSince(mark).empty()) << "nothing stored";
+    EXPECT_TRUE(controller->Modes().HasUnsavedChanges());
+}
+
+// A file that cannot be written keeps the program open too (the mode has been stored).
+TEST_F(DeviceModesTest, ClosePromptYesWithAFileThatCannotBeWrittenKeepsTheProgramOpen)
+{
+    AddProcessor();
+    ConnectAtStartup();
+    EditSomething();
+    ui.answers = {UiAnswer::Yes};
+    ui.files = {(dir_ / "no-such-folder" / "preset.W6v9").string()};
+    EXPECT_FALSE(controller->ConfirmClose());
+    EXPECT_TRUE(controller->IsConnected());
+}
+
+TEST_F(DeviceModesTest, EnglishClosePromptSaysYesAlsoStoresIntoTheCurrentMode)
+{
+    AddProcessor();
+    ConnectAtStartup();
+    EditSomething();
+    SetLanguage(1);
+    ui.answers = {UiAnswer::Cancel};
+    EXPECT_FALSE(controller->ConfirmClose());
+    SetLanguage(0);
+    EXPECT_TRUE(ui.Logged("ask parameter value is changed, do you want save it ?\r\nNote: it is "
+                          "saved as a file on the computer and also into the current mode of the "
+                          "machine | Save?"));
 }
 
 TEST_F(DeviceModesTest, ClosePromptYesWithAFileStoresAndWritesIt)
@@ -324,7 +373,7 @@ TEST_F(DeviceModesTest, ClosePromptYesWithAFileStoresAndWritesIt)
     AddProcessor();
     ConnectAtStartup();
     g_nCurMode = 2;
-    g_bParamChanged = 1;
+    EditSomething();
     const std::string path = (dir_ / "preset.W6v9").string();
     ui.answers = {UiAnswer::Yes};
     ui.files = {path};
@@ -374,6 +423,190 @@ TEST_F(DeviceModesTest, OpenDocumentPushesWithoutNameOrPendingMode)
     const size_t before = wire.Mark();
     controller->Modes().OpenDocument(lower);
     EXPECT_EQ(wire.Mark(), before);
+}
+
+// A stored mode is reset only after a question naming it; unsaved changes are named too.
+TEST_F(DeviceModesTest, ResetAsksFirstNamingTheModeAndTheUnsavedChanges)
+{
+    auto processor = AddProcessor();
+    ConnectAtStartup();
+    struct Row
+    {
+        int language;
+        bool edited;
+        const char* question;
+    };
+    const Row rows[] = {
+        {0, false, "ask 确定要将机器模式三[User 3]恢复为出厂设置吗? | 信息"},
+        {1, false, "ask Reset machine mode 3 [User 3] to its factory setting? | Information"},
+        {0, true,
+         "ask 确定要将机器模式三[User 3]恢复为出厂设置吗?\n当前未保存的改动也将丢失。 | 信息"},
+        {1, true,
+         "ask Reset machine mode 3 [User 3] to its factory setting?\nThe changes not yet saved "
+         "are lost too. | Information"},
+    };
+    for (const Row& row : rows) {
+        if (row.edited) {
+            EditSomething();
+        }
+        SetLanguage(row.language);
+        ui.log.clear();
+        ui.answers = {UiAnswer::No};
+        const size_t mark = wire.Mark();
+        controller->Modes().ResetMode(2);
+        SetLanguage(0);
+        EXPECT_EQ(ui.log, std::vector<std::string>{row.question});
+        EXPECT_TRUE(wire.SentSince(mark).empty()) << "No resets nothing";
+        EXPECT_EQ(controller->Modes().HasUnsavedChanges(), row.edited);
+    }
+    ui.answers = {UiAnswer::Yes};
+    const size_t mark = wire.Mark();
+    controller->Modes().ResetMode(2);
+    ASSERT_TRUE(FinishSync());
+    EXPECT_EQ(wire.SentSince(mark).front(), Command({0x06, 2}));
+    EXPECT_FALSE(controller->Modes().HasUnsavedChanges()) << "read back";
+}
+
+TEST_F(DeviceModesTest, RestartQuestionSaysUnsavedChangesWillBeLost)
+{
+    AddProcessor();
+    ConnectAtStartup();
+    ui.answers = {UiAnswer::No};
+    controller->Modes().RestartProcessor();
+    EXPECT_TRUE(ui.Logged("ask 您确定要将机器复位吗? \n机器复位后将自动重新启动并连接. | 提示"));
+    EditSomething();
+    ui.answers = {UiAnswer::No, UiAnswer::No};
+    controller->Modes().RestartProcessor();
+    SetLanguage(1);
+    controller->Modes().RestartProcessor();
+    SetLanguage(0);
+    EXPECT_TRUE(ui.Logged(
+        "ask 您确定要将机器复位吗? \n机器复位后将自动重新启动并连接.\n未保存的改动将会丢失。 | "
+        "提示"));
+    EXPECT_TRUE(ui.Logged(
+        "ask Are you sure reset machine? \nThe changes not yet saved will be lost. | 提示"));
+}
+
+// The marker follows the setting itself: an edit sets it, taking the edit back clears it, and
+// storing, saving or reading back clears it; a change reported by the processor sets it.
+TEST_F(DeviceModesTest, UnsavedChangesFollowTheSettingAgainstWhatWasLastStored)
+{
+    AddProcessor();
+    MakeController();
+    DeviceModes& modes = controller->Modes();
+    EditSomething();
+    EXPECT_FALSE(modes.HasUnsavedChanges()) << "nothing read or stored yet";
+    controller->Start();
+    loop.Advance(kConnectDelay);
+    ASSERT_TRUE(FinishSync());
+    EXPECT_FALSE(modes.HasUnsavedChanges());
+    const int volume = ParamStore.GetInt(PRM_MIC_VOL);
+    EditSomething();
+    EXPECT_TRUE(modes.HasUnsavedChanges());
+    SetMicVolume(volume);
+    EXPECT_FALSE(modes.HasUnsavedChanges()) << "back to what the mode holds";
+
+    DeviceImage.Set(100, static_cast<uint8_t>(DeviceImage.Get(100) ^ 1));
+    EXPECT_TRUE(modes.HasUnsavedChanges()) << "a band byte";
+    ui.answers = {UiAnswer::Yes};
+    modes.StoreMode(1, false);
+    EXPECT_FALSE(modes.HasUnsavedChanges()) << "stored";
+
+    SoundFieldGeometry g = CurrentSoundFieldGeometry();
+    g.points[1].x += 0.01f;
+    SetSoundFieldGeometry(g);
+    EXPECT_TRUE(modes.HasUnsavedChanges()) << "a dragged speaker";
+    const std::string path = (dir_ / "kept.W6v9").string();
+    ui.files = {path};
+    modes.SaveModeFile();
+    EXPECT_FALSE(modes.HasUnsavedChanges()) << "saved";
+
+    // A change made on the processor's own panel.
+    Report change = MakeReport(0x14);
+    ParseInputReport(change);
+    EXPECT_TRUE(modes.HasUnsavedChanges());
+    ui.answers = {UiAnswer::Yes};
+    modes.RecallMode(0);
+    ASSERT_TRUE(FinishSync());
+    EXPECT_FALSE(modes.HasUnsavedChanges()) << "read back";
+}
+
+// The tail of what was sent is the file's push.
+::testing::AssertionResult EndsWith(const std::vector<Report>& sent,
+                                    const std::vector<Report>& tail)
+{
+    if (sent.size() < tail.size() ||
+        !std::equal(tail.begin(), tail.end(),
+                    sent.end() - static_cast<std::ptrdiff_t>(tail.size()))) {
+        return ::testing::AssertionFailure() << "the push is not at the end";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A file named on the command line is opened before the link is: it is kept and pushed once
+// the first read has been accepted.
+TEST_F(DeviceModesTest, FileOpenedBeforeTheFirstConnectionIsPushedAfterTheRead)
+{
+    auto processor = AddProcessor();
+    MakeController();
+    controller->Start();
+    const std::string path = MakeModeFile("M2-evening.W6v9");
+    ParamStore.ResetToDefaults();
+    const size_t mark = wire.Mark();
+    controller->Modes().OpenDocument(path);
+    EXPECT_TRUE(controller->Modes().HoldsDocument());
+    EXPECT_EQ(wire.Mark(), mark);
+    EXPECT_EQ(ui.CountStartingWith("info "), 0) << "a processor may still come: no notice yet";
+
+    loop.Advance(kConnectDelay);
+    ASSERT_TRUE(FinishSync());
+    EXPECT_FALSE(controller->Modes().HoldsDocument());
+    EXPECT_EQ(ui.CountStartingWith("info "), 0);
+    EXPECT_TRUE(EndsWith(wire.SentSince(mark), ExpectedPush(path)));
+    EXPECT_EQ(processor->State().working.memory[3], 0x42);
+    EXPECT_EQ(controller->Modes().PendingMode(), kNoPendingMode) << "no mode picked by its name";
+}
+
+TEST_F(DeviceModesTest, FileOpenedWithNoProcessorWaitsWithANoticeAndGoesToTheNextOne)
+{
+    auto processor = AddProcessor();
+    bus.Unplug(kProcessorPath);
+    MakeController();
+    controller->Start();
+    const std::string path = MakeModeFile("evening.W6v9");
+    ParamStore.ResetToDefaults();
+    controller->Modes().OpenDocument(path);
+    loop.Advance(kConnectDelay); // the first attempt finds nothing
+    EXPECT_EQ(ui.CountStartingWith("info 未连接设备，文件将在设备连接后发送。 | 5000"), 1);
+    ui.log.clear();
+    SetLanguage(1);
+    controller->Modes().OpenDocument(path); // opened again: told again
+    SetLanguage(0);
+    EXPECT_TRUE(ui.Logged("info No processor is connected: the file will be sent when one is "
+                          "connected. | 5000"));
+
+    bus.Plug(kProcessorPath);
+    ASSERT_TRUE(loop.RunUntil([&] { return controller->IsConnected(); }, 10s));
+    ASSERT_TRUE(FinishSync());
+    EXPECT_FALSE(controller->Modes().HoldsDocument());
+    EXPECT_TRUE(EndsWith(wire.Sent(), ExpectedPush(path)));
+    EXPECT_EQ(processor->State().working.memory[3], 0x42);
+}
+
+TEST_F(DeviceModesTest, FileOpenedDuringASynchronisationIsPushedAfterIt)
+{
+    AddProcessor();
+    ConnectAtStartup();
+    const std::string path = MakeModeFile("late.W6v9");
+    ui.answers = {UiAnswer::Yes};
+    controller->Modes().RecallMode(1);
+    ASSERT_TRUE(controller->SyncDialogShown());
+    controller->Modes().OpenDocument(path);
+    EXPECT_TRUE(controller->Modes().HoldsDocument());
+    EXPECT_EQ(ui.CountStartingWith("info "), 0) << "connected: nothing to wait for";
+    ASSERT_TRUE(FinishSync());
+    EXPECT_FALSE(controller->Modes().HoldsDocument());
+    EXPECT_TRUE(EndsWith(wire.Sent(), ExpectedPush(path)));
 }
 
 } // namespace

@@ -1,0 +1,91 @@
+// The compressor page: each output group's switch and its four sliders, which go out together
+// in one compressor write.
+#include "dsp/CompressorControl.h"
+#include "model/ParamIds.h"
+#include "settings/SettingBuilders.h"
+
+#include <array>
+#include <memory>
+
+namespace {
+
+struct OutputName
+{
+    const char* name;
+    CompGroup group;
+    int bypassCell;
+};
+
+constexpr std::array<OutputName, 5> kCompressors{{
+    {"main", COMP_GROUP_MAIN, PRM_MAIN_COMP_BYPASS},
+    {"rear", COMP_GROUP_REAR, PRM_REAR_COMP_BYPASS},
+    {"center", COMP_GROUP_CENTER, PRM_CENTER_COMP_BYPASS},
+    {"sub", COMP_GROUP_SUB, PRM_SUB_COMP_BYPASS},
+    {"top", COMP_GROUP_TOP, PRM_TOP_COMP_BYPASS},
+}};
+
+// The compressor being edited: the four slider positions.
+struct PendingCompressor
+{
+    int group = 0;
+    std::array<int, COMP_SLIDER_COUNT> positions{};
+};
+
+} // namespace
+
+void AddCompressorSettings(SettingCatalogueBuilder& c)
+{
+    auto pending = std::make_shared<PendingCompressor>();
+    for (const OutputName& out : kCompressors) {
+        const std::string base = std::string("comp.") + out.name;
+        const int group = out.group;
+        Setting on =
+            CellSwitch(base + ".on", "compressor", out.bypassCell, true,
+                       [group](const SettingValue& v) { SetGroupCompressorOn(group, On(v)); });
+        on.get = [group] { return Number(GroupCompressorOn(group)); };
+        c.Add(std::move(on));
+        c.AddGroup({base,
+                    [pending, group] {
+                        pending->group = group;
+                        for (int slider = 0; slider < COMP_SLIDER_COUNT; ++slider) {
+                            pending->positions[static_cast<size_t>(slider)] =
+                                CompressorSliderPosition(slider,
+                                                         GroupCompressorValue(group, slider));
+                        }
+                    },
+                    [pending] {
+                        // One write with the four sliders' values, as one slider move makes.
+                        std::array<float, COMP_SLIDER_COUNT> v{};
+                        for (int slider = 0; slider < COMP_SLIDER_COUNT; ++slider) {
+                            v[static_cast<size_t>(slider)] = CompressorSliderValue(
+                                slider, pending->positions[static_cast<size_t>(slider)]);
+                        }
+                        WriteCompressor(CompressorOfGroup(pending->group), v[0], v[1], v[2], v[3]);
+                    },
+                    false});
+        struct Field
+        {
+            const char* name;
+            int slider;
+            int cellOffset; // from the threshold cell
+        };
+        static constexpr std::array<Field, 4> kFields{{
+            {"threshold", COMP_SLIDER_THRESHOLD, 0},
+            {"ratio", COMP_SLIDER_RATIO, 1},
+            {"attack", COMP_SLIDER_ATTACK, 2},
+            {"release", COMP_SLIDER_RELEASE, 3},
+        }};
+        const int threshold = out.bypassCell + 1;
+        for (const Field& field : kFields) {
+            const int slider = field.slider;
+            Setting s =
+                CellNumber(base + "." + field.name, "compressor", threshold + field.cellOffset,
+                           [pending, slider](const SettingValue& v) {
+                               pending->positions[static_cast<size_t>(slider)] =
+                                   CompressorSliderPosition(slider, static_cast<float>(v.a));
+                           });
+            s.group = base;
+            c.Add(std::move(s));
+        }
+    }
+}
