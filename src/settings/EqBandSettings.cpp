@@ -79,9 +79,18 @@ struct PendingSlot
     bool gainGiven = false;
 };
 
-const std::vector<std::string> kCrossoverNames = {
-    "lr12",     "lr24",          "lr36",          "lr48",          "bessel12",   "bessel18",
-    "bessel24", "butterworth12", "butterworth18", "butterworth24", "chebyshev12"};
+// The crossover kinds' words, from the crossover table.
+const std::vector<std::string>& CrossoverNames()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (int kind = 0; kind < kOfferedCrossoverKinds; ++kind) {
+            n.emplace_back(CrossoverKindTable[static_cast<size_t>(kind)].scriptName);
+        }
+        return n;
+    }();
+    return names;
+}
 
 EqBand SlotBand(int slot)
 {
@@ -182,14 +191,14 @@ void AddSubSlots(SettingCatalogueBuilder& c, const std::string& base, const char
         q.group = prefix;
         c.Add(std::move(q));
         // The crossover kind of a low or high pass slot; "none" when the slot is no crossover.
-        std::vector<std::string> kinds = kCrossoverNames;
+        std::vector<std::string> kinds = CrossoverNames();
         kinds.push_back("none");
         Setting crossover = ChoiceSetting(
             prefix + ".crossover", page, kinds,
             [slot] {
                 const SubSlotMatch m = RecogniseSubSlot(LoadSubSlotStages(slot));
-                return Number(m.found && m.kind >= 0 ? m.kind
-                                                     : static_cast<double>(kCrossoverNames.size()));
+                return Number(
+                    m.found && m.kind >= 0 ? m.kind : static_cast<double>(CrossoverNames().size()));
             },
             [slot](const SettingValue& v) { BuildSubCrossover(slot, Whole(v)); });
         for (int kind = 0; kind < kOfferedCrossoverKinds; ++kind) {
@@ -200,13 +209,13 @@ void AddSubSlots(SettingCatalogueBuilder& c, const std::string& base, const char
         crossover.storage.linear = false; // four stage codes
         crossover.rangeText = [] {
             std::string text;
-            for (const std::string& k : kCrossoverNames) {
+            for (const std::string& k : CrossoverNames()) {
                 text += (text.empty() ? "" : ", ") + k;
             }
             return text + "; the slot must be lp or hp";
         };
         crossover.check = [prefix, slot](const SettingValue& v, const EarlierValue& earlier) {
-            if (Whole(v) >= static_cast<int>(kCrossoverNames.size())) {
+            if (Whole(v) >= static_cast<int>(CrossoverNames().size())) {
                 return std::string("choose one of the crossover kinds");
             }
             const std::optional<SettingValue> newType = earlier(prefix + ".type");
