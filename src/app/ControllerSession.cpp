@@ -2,6 +2,7 @@
 
 #include "app/WindowPause.h"
 #include "link/LinkUi.h"
+#include "link/UsbTransport.h"
 
 namespace {
 // The controller's pauses run on the window thread: they must not freeze the window.
@@ -20,6 +21,8 @@ ControllerSession::ControllerSession(UiPort& ui, WatcherFactory watcherFactory,
       controller_(
           std::make_unique<ConnectionController>(loop_, ui, WithWindowPause(std::move(options))))
 {
+    // The controller's thread is the window thread: what it hands over is queued.
+    SetUsbWritesQueued(true);
 }
 
 ControllerSession::~ControllerSession()
@@ -27,6 +30,7 @@ ControllerSession::~ControllerSession()
     Shutdown();
     watcher_.reset();
     controller_.reset();
+    SetUsbWritesQueued(false);
 }
 
 void ControllerSession::Start()
@@ -111,6 +115,15 @@ void ControllerSession::Shutdown()
     }
     shutDown_ = true;
     controller_->Shutdown();
+}
+
+bool ControllerSession::ShutdownInBackground(std::function<void()> closed)
+{
+    if (shutDown_) {
+        return false;
+    }
+    shutDown_ = true;
+    return controller_->ShutdownInBackground(std::move(closed));
 }
 
 void ControllerSession::OnViewMessage(int message, uintptr_t wParam)
