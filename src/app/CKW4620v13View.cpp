@@ -289,7 +289,7 @@ void CKW4620v13View::SwitchLanguage()
 
 void CKW4620v13View::OnCommand(int id)
 {
-    using namespace RibbonId;
+    using namespace ribbon_id;
     if (id >= kLoadModeFirst && id < kLoadModeFirst + 4) {
         session_.RecallMode(id - kLoadModeFirst);
         return;
@@ -341,7 +341,7 @@ void CKW4620v13View::OnCommand(int id)
 
 void CKW4620v13View::OnCategoryChanged(int category)
 {
-    if (category == CRibbonBar::Output) {
+    if (category == CRibbonBar::OUTPUT) {
         ShowPage(PageKind::Output, OutputGroup());
     } else {
         ShowPage(PageKind::Music);

@@ -17,7 +17,7 @@
 #include <functional>
 
 // Command ids of the ribbon and the application menu.
-namespace RibbonId {
+namespace ribbon_id {
 inline constexpr int kOpen = 57601;
 inline constexpr int kSave = 57603;
 // "LoadFile" and "SaveFile" of the input and of the output category.
@@ -34,7 +34,7 @@ inline constexpr int kPhoneRemote = 32920; // the room remote's window (our own 
 inline constexpr int kLanguage = 32805;
 inline constexpr int kLoadModeFirst = 32910; // ..32913
 inline constexpr int kSaveModeFirst = 32914; // ..32917
-} // namespace RibbonId
+} // namespace ribbon_id
 
 class CRibbonPanel : public QFrame
 {
@@ -74,8 +74,8 @@ class CRibbonBar : public QWidget
 public:
     enum Category
     {
-        Input = 0,
-        Output = 1
+        INPUT = 0,
+        OUTPUT = 1
     };
 
     struct Providers
@@ -149,7 +149,7 @@ private:
     QRect RectIn(QWidget* w) const;
 
     Providers providers_;
-    int active_ = Input;
+    int active_ = INPUT;
     QToolButton* appButton_ = nullptr;
     QMenu* appMenu_ = nullptr;
     std::array<QToolButton*, 2> tabs_{};

@@ -590,7 +590,7 @@ TEST_F(ControllerWiringPaused, MenuStore_WaitsWithTheWindowAliveBeforeTheNotice)
     answer_ = UiAnswer::Yes;
     Probe during;
     ProbeAt(40ms, during);
-    emit frame_->Ribbon()->CommandTriggered(RibbonId::kSaveModeFirst + 2);
+    emit frame_->Ribbon()->CommandTriggered(ribbon_id::kSaveModeFirst + 2);
 
     // The store went out, then the pause (the window alive, no notice yet), then the notice.
     ASSERT_TRUE(during.ran);
