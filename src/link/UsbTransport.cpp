@@ -455,8 +455,10 @@ void ReadLoop(uint64_t link)
             break;
         }
         t.Observe('<', buffer);
+        // The processor answers. Cleared before the parser releases the next writer, whose
+        // request is then noted as unanswered and not wiped out by this answer.
+        t.unansweredSinceNs = 0;
         ParseInputReport(buffer);
-        t.unansweredSinceNs = 0; // the processor answers
     }
     t.replyEvent.Set(); // no writer stays blocked on a thread that has gone
     t.readExitEvent.Set();
