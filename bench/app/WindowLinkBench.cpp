@@ -1,6 +1,8 @@
 // The whole window on an emulated processor through the real transport, driven as a user's
 // mouse drives it: 120 moves a second for 2 s.
 //   max_event_ms     the longest the window thread spent handling one input event (goal 2 ms)
+//   max_event_cpu_ms the same in the thread's own CPU time (leaves out time the machine gave
+//                    to other processes)
 //   max_stall_ms     the longest the window thread ran nothing else (a 1 ms heartbeat's worst
 //                    gap less its period; goal 2 ms answering, 5 ms silent)
 //   settle_ms        from the last move until the processor holds the final position (goal
@@ -13,6 +15,7 @@
 #include "app/CKW4620v13View.h"
 #include "app/CMainFrame.h"
 #include "app/ControllerSession.h"
+#include "app/QtUiPort.h"
 #include "eq/CEqPanel.h"
 #include "link/LinkState.h"
 #include "link/UsbTransport.h"
@@ -37,6 +40,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -200,9 +204,17 @@ void Mouse(QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButton butto
     QApplication::sendEvent(target, &e);
 }
 
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 struct DragFigures
 {
     double maxEventMs = 0;
+    double maxEventCpuMs = 0;
     double maxStallMs = 0;
     double settleMs = -1;
     double reports = 0;
@@ -221,7 +233,9 @@ DragFigures Drag(Rig& rig, QWidget* target, QPointF start,
     auto timed = [&](QEvent::Type type, QPointF at, Qt::MouseButton button,
                      Qt::MouseButtons buttons) {
         const qint64 t0 = clock.nsecsElapsed();
+        const double cpu0 = ThreadCpuMs();
         Mouse(target, type, at, button, buttons);
+        f.maxEventCpuMs = std::max(f.maxEventCpuMs, ThreadCpuMs() - cpu0);
         f.maxEventMs = std::max(f.maxEventMs, static_cast<double>(clock.nsecsElapsed() - t0) / 1e6);
     };
     timed(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
@@ -246,6 +260,7 @@ DragFigures Drag(Rig& rig, QWidget* target, QPointF start,
 void ReportFigures(benchmark::State& state, const DragFigures& f)
 {
     state.counters["max_event_ms"] = f.maxEventMs;
+    state.counters["max_event_cpu_ms"] = f.maxEventCpuMs;
     state.counters["max_stall_ms"] = f.maxStallMs;
     state.counters["settle_ms"] = f.settleMs;
     state.counters["reports"] = f.reports;
@@ -303,7 +318,7 @@ void BM_DragEqPoint(benchmark::State& state)
                                  [start](int step) {
                                      return start +
                                             QPointF((step % 40) - 20,
-                                                    std::lround(80.0 * std::sin(step * 0.05)));
+                                                    std::round(80.0 * std::sin(step * 0.05)));
                                  },
                                  true));
     }
