@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QRectF>
 #include <QVector>
 #include <QWidget>
 
@@ -103,6 +104,13 @@ public:
     const std::array<float, kEqCurvePoints>& SumCurve() const { return sum_; }
     // Client position of a band's marker from its frequency and gain.
     QPointF MarkerPoint(int slot) const;
+    // The sum curve's display samples in client pixels, as the curve is drawn through them.
+    const std::array<QPointF, kEqCurvePoints>& SumPixels() const { return sumPixels_; }
+    // Where the last paint put the F/G/Q read-out and "BYPASS" (empty when not drawn).
+    QRectF ValueLabelBox() const { return valueLabelBox_; }
+    QRectF BypassBox() const { return bypassBox_; }
+    // The box a band's marker covers.
+    QRectF MarkerBox(int slot) const;
 
     QColor SumColour() const { return sumColour_; }
     void SetSumColour(const QColor& c);
@@ -159,8 +167,11 @@ private:
     void InvalidateGrid();
     const QPixmap& GridLayer();
     void DrawMarkers(QPainter& p) const;
-    void DrawValueLabels(QPainter& p, int slot) const;
+    void DrawValueLabels(QPainter& p, int slot);
     void DrawInfoLine(QPainter& p, int slot) const;
+    void DrawBypass(QPainter& p);
+    // Whether a text box would cover the sum curve or a band's marker.
+    bool CoversCurveOrMarker(const QRectF& box) const;
 
     EqEditModel ownModel_;
     EqEditModel* model_ = &ownModel_;
@@ -179,6 +190,9 @@ private:
     EqAxes axes_;
 
     std::array<float, kEqCurvePoints> sum_{};
+    std::array<QPointF, kEqCurvePoints> sumPixels_{};
+    QRectF valueLabelBox_;
+    QRectF bypassBox_;
     QPainterPath sumPath_;
     QPainterPath fillPath_;
     bool hasFill_ = false;
