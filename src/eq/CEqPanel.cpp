@@ -2,6 +2,7 @@
 
 #include "dsp/Crossover.h"
 #include "eq/CardinalPath.h"
+#include "eq/CurveStrips.h"
 #include "eq/EqNotify.h"
 #include "eq/EqTexts.h"
 #include "i18n/Language.h"
@@ -20,6 +21,10 @@
 #include <vector>
 
 namespace {
+// The sum curve is 2 pixels wide, painted in strips of this many samples; its mitres reach less
+// than this far beside the curve.
+constexpr int kSumStripSamples = 32;
+constexpr double kSumStripReach = 4.0;
 constexpr int kGridGains[] = {-15, -12, -9, -6, -3, 0, 3, 6, 9, 12, 15};
 constexpr int kGridFreqs[] = {18,   20,   30,   40,   50,   60,   70,   80,    90,    100,
                               200,  300,  400,  500,  600,  700,  800,  900,   1000,  2000,
@@ -351,7 +356,7 @@ void CEqPanel::RebuildPaths()
     for (int i = 0; i < kEqCurvePoints; ++i) {
         pts[static_cast<size_t>(i)] = QPointF(axes_.SampleX(i), yOf(sum_[static_cast<size_t>(i)]));
     }
-    sumPath_ = CardinalPath(pts, 0.1, false);
+    sumStrips_ = CurveOutlineStrips(pts, 2.0, kSumStripSamples, kSumStripReach, r.left, r.right);
     sumPixels_ = pts;
 
     hasFill_ = false;
@@ -477,9 +482,13 @@ void CEqPanel::paintEvent(QPaintEvent*)
     if (hasFill_) {
         p.fillPath(fillPath_, fillColour_);
     }
-    QPen sumPen(sumColour_, 2.0);
-    sumPen.setJoinStyle(Qt::RoundJoin);
-    p.strokePath(sumPath_, sumPen);
+    p.setPen(Qt::NoPen);
+    p.setBrush(sumColour_);
+    const QRect plot(r.left, r.top, r.Width(), r.Height());
+    for (const CurveStrip& s : sumStrips_) {
+        p.setClipRect(plot.intersected(QRect(s.left, r.top, s.right - s.left, r.Height())));
+        p.drawPolygon(s.outline, Qt::WindingFill);
+    }
     p.restore();
 
     p.setRenderHint(QPainter::Antialiasing, true);

@@ -6,6 +6,7 @@
 // its owner page as a signal carrying the band record and its slot.
 
 #include "dsp/EditableEqBands.h"
+#include "eq/CurveStrips.h"
 #include "eq/EqGeometry.h"
 
 #include <QColor>
@@ -17,6 +18,7 @@
 #include <QWidget>
 
 #include <array>
+#include <vector>
 
 class QMenu;
 
@@ -193,7 +195,7 @@ private:
     std::array<QPointF, kEqCurvePoints> sumPixels_{};
     QRectF valueLabelBox_;
     QRectF bypassBox_;
-    QPainterPath sumPath_;
+    std::vector<CurveStrip> sumStrips_;
     QPainterPath fillPath_;
     bool hasFill_ = false;
     QColor fillColour_;
