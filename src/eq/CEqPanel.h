@@ -169,6 +169,7 @@ private:
     void InvalidateGrid();
     const QPixmap& GridLayer();
     void DrawMarkers(QPainter& p) const;
+    void PaintMarker(QPainter& p, const QPointF& centre, int slot, bool selected) const;
     void DrawValueLabels(QPainter& p, int slot);
     void DrawInfoLine(QPainter& p, int slot) const;
     void DrawBypass(QPainter& p);
@@ -199,6 +200,17 @@ private:
     QPainterPath fillPath_;
     bool hasFill_ = false;
     QColor fillColour_;
+
+    struct MarkerSprite
+    {
+        QPixmap picture;
+        int shape = 0; // 0 none yet, 1 peak ring, 2 square
+        bool selected = false;
+        QRgb colour = 0;
+        qreal dpr = 0.0;
+        QPointF fraction;
+    };
+    mutable std::array<MarkerSprite, kSlots> sprites_{};
 
     QPixmap grid_;
     bool gridValid_ = false;
