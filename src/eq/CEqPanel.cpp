@@ -1,7 +1,6 @@
 #include "eq/CEqPanel.h"
 
 #include "dsp/Crossover.h"
-#include "eq/CardinalPath.h"
 #include "eq/CurveStrips.h"
 #include "eq/EqNotify.h"
 #include "eq/EqTexts.h"
@@ -25,6 +24,8 @@ namespace {
 // than this far beside the curve.
 constexpr int kSumStripSamples = 32;
 constexpr double kSumStripReach = 4.0;
+// The selected band's area: wider strips, since most of its cost is the area itself.
+constexpr int kFillStripSamples = 64;
 // A band marker's picture: its ring, square and number fit around this centre.
 constexpr QSize kMarkerSprite(40, 24);
 constexpr QPointF kMarkerSpriteCentre(20.0, 12.0);
@@ -363,7 +364,7 @@ void CEqPanel::RebuildPaths()
     sumPixels_ = pts;
 
     hasFill_ = false;
-    fillPath_ = QPainterPath();
+    fillStrips_.clear();
     if (selected_ < 0 || selected_ >= kSlots || Band(selected_).type == 0) {
         return;
     }
@@ -393,7 +394,10 @@ void CEqPanel::RebuildPaths()
         fill[0] = QPointF(r.left, zeroY);
         fill[kEqCurvePoints + 1] = QPointF(r.right, zeroY);
     }
-    fillPath_ = CardinalPath(fill, 0.5, true);
+    // Painted in strips, as the sum curve is; straight between the display samples, which
+    // differs from a spline through them by less than a tenth of a pixel.
+    fillStrips_ = AreaStrips(std::span<const QPointF>(fill).subspan(1, kEqCurvePoints), fill[0],
+                             fill[kEqCurvePoints + 1], kFillStripSamples, r.left, r.right);
     fillColour_ = WithAlpha(BandColour(selected_), 32);
     hasFill_ = true;
 }
@@ -482,12 +486,17 @@ void CEqPanel::paintEvent(QPaintEvent*)
     p.save();
     p.setClipRect(QRect(r.left, r.top, r.Width(), r.Height()));
     p.setRenderHint(QPainter::Antialiasing, true);
+    const QRect plot(r.left, r.top, r.Width(), r.Height());
     if (hasFill_) {
-        p.fillPath(fillPath_, fillColour_);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fillColour_);
+        for (const CurveStrip& s : fillStrips_) {
+            p.setClipRect(plot.intersected(QRect(s.left, r.top, s.right - s.left, r.Height())));
+            p.drawPolygon(s.outline, Qt::OddEvenFill);
+        }
     }
     p.setPen(Qt::NoPen);
     p.setBrush(sumColour_);
-    const QRect plot(r.left, r.top, r.Width(), r.Height());
     for (const CurveStrip& s : sumStrips_) {
         p.setClipRect(plot.intersected(QRect(s.left, r.top, s.right - s.left, r.Height())));
         p.drawPolygon(s.outline, Qt::WindingFill);

@@ -197,7 +197,7 @@ private:
     QRectF valueLabelBox_;
     QRectF bypassBox_;
     std::vector<CurveStrip> sumStrips_;
-    QPainterPath fillPath_;
+    std::vector<CurveStrip> fillStrips_;
     bool hasFill_ = false;
     QColor fillColour_;
 

@@ -87,3 +87,43 @@ std::vector<CurveStrip> CurveOutlineStrips(std::span<const QPointF> pts, double 
     }
     return strips;
 }
+
+std::vector<CurveStrip> AreaStrips(std::span<const QPointF> pts, QPointF first, QPointF last,
+                                   int samplesPerStrip, int minLeft, int maxRight)
+{
+    std::vector<CurveStrip> strips;
+    const auto n = static_cast<int>(pts.size());
+    if (n < 2 || samplesPerStrip < 1) {
+        return strips;
+    }
+    auto at = [&](int i) { return pts[static_cast<size_t>(i)]; };
+    const double base = first.y();
+    int left = minLeft;
+    for (int s0 = 0; s0 < n - 1; s0 += samplesPerStrip) {
+        const int s1 = std::min(n - 1, s0 + samplesPerStrip);
+        const int right = s1 == n - 1 ? maxRight : static_cast<int>(std::floor(at(s1).x()));
+        if (right <= left) {
+            continue;
+        }
+        int a = s0;
+        while (a > 0 && at(a).x() > left - 1.0) {
+            --a;
+        }
+        int b = s1;
+        while (b < n - 1 && at(b).x() < right + 1.0) {
+            ++b;
+        }
+        CurveStrip strip;
+        strip.left = left;
+        strip.right = right;
+        strip.outline.reserve(b - a + 3);
+        strip.outline << (a == 0 ? first : QPointF(at(a).x(), base));
+        for (int k = a; k <= b; ++k) {
+            strip.outline << at(k);
+        }
+        strip.outline << (b == n - 1 ? last : QPointF(at(b).x(), base));
+        strips.push_back(std::move(strip));
+        left = right;
+    }
+    return strips;
+}

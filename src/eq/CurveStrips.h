@@ -29,3 +29,10 @@ struct CurveStrip
 std::vector<CurveStrip> CurveOutlineStrips(std::span<const QPointF> pts, double width,
                                            int samplesPerStrip, double reach, int minLeft,
                                            int maxRight);
+
+// The area between a curve through pts (x not decreasing) and the horizontal line at
+// baseline, in strips of about `samplesPerStrip` segments. The area begins with a straight
+// edge from `first` to pts' first sample and ends with one from the last sample to `last`
+// (both on the baseline); each strip runs on a pixel past its columns. Fill with either rule.
+std::vector<CurveStrip> AreaStrips(std::span<const QPointF> pts, QPointF first, QPointF last,
+                                   int samplesPerStrip, int minLeft, int maxRight);

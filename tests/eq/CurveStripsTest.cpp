@@ -147,3 +147,50 @@ TEST(CurveStrips, OutlineDrawsWhatATwoPixelPenDraws)
     }
 }
 } // namespace
+
+namespace {
+// The area under each test curve down to a baseline, painted whole or in strips.
+QImage PaintArea(const std::vector<QPointF>& pts, double base, int samplesPerStrip, bool clip)
+{
+    QImage img = Blank();
+    const QPointF first(kLeft, base);
+    const QPointF last(kRight, base);
+    std::vector<CurveStrip> strips = AreaStrips(pts, first, last, samplesPerStrip, kLeft, kRight);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(200, 180, 40, 32));
+    for (const CurveStrip& s : strips) {
+        p.setClipRect(clip ? QRect(s.left, 0, s.right - s.left, img.height())
+                           : QRect(kLeft, 0, kRight - kLeft, img.height()));
+        p.drawPolygon(s.outline, Qt::OddEvenFill);
+    }
+    return img;
+}
+} // namespace
+
+// The selected band's area in strips: the strips tile the plot and together paint what the
+// whole area paints, above and below the baseline, down to a pass filter's floor.
+TEST(CurveStrips, AreaStripsPaintWhatTheWholeAreaPaints)
+{
+    for (int shape = 0; shape < 5; ++shape) {
+        for (const double base : {240.0, 500.0}) {
+            SCOPED_TRACE(testing::Message() << shape << " " << base);
+            // Samples between pixel columns too.
+            std::vector<QPointF> pts = Curve(shape);
+            for (QPointF& pt : pts) {
+                pt.rx() += 0.37;
+            }
+            const std::vector<CurveStrip> strips =
+                AreaStrips(pts, QPointF(kLeft, base), QPointF(kRight, base), 64, kLeft, kRight);
+            ASSERT_GT(strips.size(), 4u);
+            EXPECT_EQ(strips.front().left, kLeft);
+            EXPECT_EQ(strips.back().right, kRight);
+            for (size_t i = 0; i + 1 < strips.size(); ++i) {
+                EXPECT_EQ(strips[i].right, strips[i + 1].left) << i;
+            }
+            EXPECT_LE(
+                Differing(PaintArea(pts, base, 4096, false), PaintArea(pts, base, 64, true), 1), 0);
+        }
+    }
+}
