@@ -8,14 +8,14 @@ QPointF UnitNormal(const QPointF& a, const QPointF& b)
 {
     const double dx = b.x() - a.x();
     const double dy = b.y() - a.y();
-    const double len = std::hypot(dx, dy);
+    const double len = std::sqrt(dx * dx + dy * dy);
     return len > 0.0 ? QPointF(-dy / len, dx / len) : QPointF(0.0, -1.0);
 }
 
 // One side of the line from sample a to sample b (b > a): the offset points at the samples,
 // `side` (+1 or -1) times the half width along the normals, mitred or bevelled at the joins.
-void AppendSide(std::span<const QPointF> pts, int a, int b, double half, double side,
-                QPolygonF& out)
+void AppendSide(std::span<const QPointF> pts, const std::vector<QPointF>& normals, int a, int b,
+                double half, double side, QPolygonF& out)
 {
     const auto n = static_cast<int>(pts.size());
     auto at = [&](int i) { return pts[static_cast<size_t>(i)]; };
@@ -23,10 +23,10 @@ void AppendSide(std::span<const QPointF> pts, int a, int b, double half, double 
     for (int k = a;; k += step) {
         const bool hasPrev = k > 0;
         const bool hasNext = k < n - 1;
-        const QPointF n0 = hasPrev ? UnitNormal(at(k - 1), at(k)) : UnitNormal(at(k), at(k + 1));
-        const QPointF n1 = hasNext ? UnitNormal(at(k), at(k + 1)) : n0;
+        const QPointF n0 = normals[static_cast<size_t>(hasPrev ? k - 1 : k)];
+        const QPointF n1 = hasNext ? normals[static_cast<size_t>(k)] : n0;
         const QPointF sum = n0 + n1;
-        const double sumLen = std::hypot(sum.x(), sum.y());
+        const double sumLen = std::sqrt(sum.x() * sum.x() + sum.y() * sum.y());
         // The mitre reaches half / cos(turn / 2) from the sample; where that is more than a
         // quarter beyond the half width (turns sharper than about 74 degrees) the join is
         // bevelled instead, which keeps a sharp peak as round as a round join draws it.
@@ -61,6 +61,11 @@ std::vector<CurveStrip> CurveOutlineStrips(std::span<const QPointF> pts, double 
     }
     auto at = [&](int i) { return pts[static_cast<size_t>(i)]; };
     const double half = width / 2.0;
+    // Segment k's unit normal, from sample k to k + 1.
+    std::vector<QPointF> normals(static_cast<size_t>(n - 1));
+    for (int k = 0; k < n - 1; ++k) {
+        normals[static_cast<size_t>(k)] = UnitNormal(at(k), at(k + 1));
+    }
     int left = minLeft;
     for (int s0 = 0; s0 < n - 1; s0 += samplesPerStrip) {
         const int s1 = std::min(n - 1, s0 + samplesPerStrip);
@@ -80,8 +85,8 @@ std::vector<CurveStrip> CurveOutlineStrips(std::span<const QPointF> pts, double 
         strip.left = left;
         strip.right = right;
         strip.outline.reserve(2 * (b - a + 1) + 8);
-        AppendSide(pts, a, b, half, 1.0, strip.outline);
-        AppendSide(pts, b, a, half, -1.0, strip.outline);
+        AppendSide(pts, normals, a, b, half, 1.0, strip.outline);
+        AppendSide(pts, normals, b, a, half, -1.0, strip.outline);
         strips.push_back(std::move(strip));
         left = right;
     }
