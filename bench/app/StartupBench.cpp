@@ -37,7 +37,11 @@ public:
             close(fds[0]);
             std::vector<std::string> owned;
             for (const char* a : args) {
-                owned.emplace_back(std::strcmp(a, "{fd}") == 0 ? fd : std::string(a));
+                std::string arg(a);
+                if (const size_t at = arg.find("{fd}"); at != std::string::npos) {
+                    arg.replace(at, 4, fd);
+                }
+                owned.push_back(arg);
             }
             std::vector<char*> argv;
             for (std::string& a : owned) {
