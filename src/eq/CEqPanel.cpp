@@ -1,7 +1,7 @@
 #include "eq/CEqPanel.h"
 
 #include "dsp/Crossover.h"
-#include "eq/CardinalPath.h"
+#include "eq/CurveStrips.h"
 #include "eq/EqNotify.h"
 #include "eq/EqTexts.h"
 #include "i18n/Language.h"
@@ -20,6 +20,15 @@
 #include <vector>
 
 namespace {
+// The sum curve is 2 pixels wide, painted in strips of this many samples; its mitres reach less
+// than this far beside the curve.
+constexpr int kSumStripSamples = 32;
+constexpr double kSumStripReach = 4.0;
+// The selected band's area: wider strips, since most of its cost is the area itself.
+constexpr int kFillStripSamples = 64;
+// A band marker's picture: its ring, square and number fit around this centre.
+constexpr QSize kMarkerSprite(40, 24);
+constexpr QPointF kMarkerSpriteCentre(20.0, 12.0);
 constexpr int kGridGains[] = {-15, -12, -9, -6, -3, 0, 3, 6, 9, 12, 15};
 constexpr int kGridFreqs[] = {18,   20,   30,   40,   50,   60,   70,   80,    90,    100,
                               200,  300,  400,  500,  600,  700,  800,  900,   1000,  2000,
@@ -351,11 +360,11 @@ void CEqPanel::RebuildPaths()
     for (int i = 0; i < kEqCurvePoints; ++i) {
         pts[static_cast<size_t>(i)] = QPointF(axes_.SampleX(i), yOf(sum_[static_cast<size_t>(i)]));
     }
-    sumPath_ = CardinalPath(pts, 0.1, false);
+    sumStrips_ = CurveOutlineStrips(pts, 2.0, kSumStripSamples, kSumStripReach, r.left, r.right);
     sumPixels_ = pts;
 
     hasFill_ = false;
-    fillPath_ = QPainterPath();
+    fillStrips_.clear();
     if (selected_ < 0 || selected_ >= kSlots || Band(selected_).type == 0) {
         return;
     }
@@ -385,7 +394,10 @@ void CEqPanel::RebuildPaths()
         fill[0] = QPointF(r.left, zeroY);
         fill[kEqCurvePoints + 1] = QPointF(r.right, zeroY);
     }
-    fillPath_ = CardinalPath(fill, 0.5, true);
+    // Painted in strips, as the sum curve is; straight between the display samples, which
+    // differs from a spline through them by less than a tenth of a pixel.
+    fillStrips_ = AreaStrips(std::span<const QPointF>(fill).subspan(1, kEqCurvePoints), fill[0],
+                             fill[kEqCurvePoints + 1], kFillStripSamples, r.left, r.right);
     fillColour_ = WithAlpha(BandColour(selected_), 32);
     hasFill_ = true;
 }
@@ -474,12 +486,21 @@ void CEqPanel::paintEvent(QPaintEvent*)
     p.save();
     p.setClipRect(QRect(r.left, r.top, r.Width(), r.Height()));
     p.setRenderHint(QPainter::Antialiasing, true);
+    const QRect plot(r.left, r.top, r.Width(), r.Height());
     if (hasFill_) {
-        p.fillPath(fillPath_, fillColour_);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fillColour_);
+        for (const CurveStrip& s : fillStrips_) {
+            p.setClipRect(plot.intersected(QRect(s.left, r.top, s.right - s.left, r.Height())));
+            p.drawPolygon(s.outline, Qt::OddEvenFill);
+        }
     }
-    QPen sumPen(sumColour_, 2.0);
-    sumPen.setJoinStyle(Qt::RoundJoin);
-    p.strokePath(sumPath_, sumPen);
+    p.setPen(Qt::NoPen);
+    p.setBrush(sumColour_);
+    for (const CurveStrip& s : sumStrips_) {
+        p.setClipRect(plot.intersected(QRect(s.left, r.top, s.right - s.left, r.Height())));
+        p.drawPolygon(s.outline, Qt::WindingFill);
+    }
     p.restore();
 
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -570,9 +591,42 @@ void CEqPanel::DrawBypass(QPainter& p)
     bypassBox_ = box;
 }
 
+void CEqPanel::PaintMarker(QPainter& p, const QPointF& c, int slot, bool sel) const
+{
+    const EqPlotRect& r = axes_.plot;
+    const QColor colour = BandColour(slot);
+    const QColor fill = WithAlpha(colour, sel ? 80 : 37);
+    if (Band(slot).type == 1) {
+        p.setPen(QPen(WithAlpha(colour, 127), 2.0));
+        p.setBrush(Qt::NoBrush);
+        const QRectF ring(c.x() - 9, c.y() - 9, 18, 18);
+        p.drawArc(ring, -15 * 16, -150 * 16);
+        p.drawArc(ring, -195 * 16, -150 * 16);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawEllipse(QRectF(c.x() - 7, c.y() - 7, 14, 14));
+    } else {
+        const QRectF sq(c.x() - 7, c.y() - 7, 14, 14);
+        p.fillRect(sq, fill);
+        QPen dash(WithAlpha(colour, 127), 1.5, Qt::DashLine);
+        p.setPen(dash);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(sq);
+        if (sel) {
+            p.setPen(QPen(cursorColour_, 1.5, Qt::DashLine));
+            p.drawLine(QPointF(c.x(), r.top), QPointF(c.x(), r.bottom));
+        }
+    }
+    p.setBrush(Qt::NoBrush);
+    p.setFont(numberFont_);
+    p.setPen(colour);
+    p.drawText(QRectF(c.x() - 20, c.y() - 10, 40, 20), Qt::AlignCenter, QString::number(slot + 1));
+}
+
 void CEqPanel::DrawMarkers(QPainter& p) const
 {
     const EqPlotRect& r = axes_.plot;
+    const qreal dpr = devicePixelRatioF();
     for (int i = 0; i < VisibleCount(); ++i) {
         const EqEditBand& b = Band(i);
         if (b.type == 0) {
@@ -580,34 +634,35 @@ void CEqPanel::DrawMarkers(QPainter& p) const
         }
         const EqPanelView& v = views_[static_cast<size_t>(i)];
         const QPointF c(r.left + static_cast<double>(v.posX), r.top + static_cast<double>(v.posY));
-        const QColor colour = BandColour(i);
         const bool sel = i == selected_;
-        const QColor fill = WithAlpha(colour, sel ? 80 : 37);
-        if (b.type == 1) {
-            p.setPen(QPen(WithAlpha(colour, 127), 2.0));
-            p.setBrush(Qt::NoBrush);
-            const QRectF ring(c.x() - 9, c.y() - 9, 18, 18);
-            p.drawArc(ring, -15 * 16, -150 * 16);
-            p.drawArc(ring, -195 * 16, -150 * 16);
-            p.setPen(Qt::NoPen);
-            p.setBrush(fill);
-            p.drawEllipse(QRectF(c.x() - 7, c.y() - 7, 14, 14));
+        if (sel && b.type != 1) {
+            // Its cursor line runs through the plot between the marker and its number.
+            PaintMarker(p, c, i, sel);
         } else {
-            const QRectF sq(c.x() - 7, c.y() - 7, 14, 14);
-            p.fillRect(sq, fill);
-            QPen dash(WithAlpha(colour, 127), 1.5, Qt::DashLine);
-            p.setPen(dash);
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(sq);
-            if (sel) {
-                p.setPen(QPen(cursorColour_, 1.5, Qt::DashLine));
-                p.drawLine(QPointF(c.x(), r.top), QPointF(c.x(), r.bottom));
+            // A marker is drawn into a picture of its own, placed on whole device pixels with
+            // the marker at the same fraction of a pixel as drawn directly, and drawn again only
+            // when its look or that fraction changes: a drag redraws one marker, not all.
+            MarkerSprite& sprite = sprites_[static_cast<size_t>(i)];
+            const QRgb colour = BandColour(i).rgba();
+            const int shape = b.type == 1 ? 1 : 2;
+            const QPointF whole(std::floor(c.x() * dpr) / dpr, std::floor(c.y() * dpr) / dpr);
+            const QPointF fraction = c - whole;
+            if (sprite.shape != shape || sprite.selected != sel || sprite.colour != colour ||
+                sprite.dpr != dpr || sprite.fraction != fraction) {
+                sprite.shape = shape;
+                sprite.selected = sel;
+                sprite.colour = colour;
+                sprite.dpr = dpr;
+                sprite.fraction = fraction;
+                sprite.picture = QPixmap((QSizeF(kMarkerSprite) * dpr).toSize());
+                sprite.picture.setDevicePixelRatio(dpr);
+                sprite.picture.fill(Qt::transparent);
+                QPainter sp(&sprite.picture);
+                sp.setRenderHint(QPainter::Antialiasing, true);
+                PaintMarker(sp, kMarkerSpriteCentre + fraction, i, sel);
             }
+            p.drawPixmap(whole - kMarkerSpriteCentre, sprite.picture);
         }
-        p.setBrush(Qt::NoBrush);
-        p.setFont(numberFont_);
-        p.setPen(colour);
-        p.drawText(QRectF(c.x() - 20, c.y() - 10, 40, 20), Qt::AlignCenter, QString::number(i + 1));
         if (sel) {
             DrawInfoLine(p, i);
         }

@@ -6,6 +6,7 @@
 // its owner page as a signal carrying the band record and its slot.
 
 #include "dsp/EditableEqBands.h"
+#include "eq/CurveStrips.h"
 #include "eq/EqGeometry.h"
 
 #include <QColor>
@@ -17,6 +18,7 @@
 #include <QWidget>
 
 #include <array>
+#include <vector>
 
 class QMenu;
 
@@ -167,6 +169,7 @@ private:
     void InvalidateGrid();
     const QPixmap& GridLayer();
     void DrawMarkers(QPainter& p) const;
+    void PaintMarker(QPainter& p, const QPointF& centre, int slot, bool selected) const;
     void DrawValueLabels(QPainter& p, int slot);
     void DrawInfoLine(QPainter& p, int slot) const;
     void DrawBypass(QPainter& p);
@@ -193,10 +196,21 @@ private:
     std::array<QPointF, kEqCurvePoints> sumPixels_{};
     QRectF valueLabelBox_;
     QRectF bypassBox_;
-    QPainterPath sumPath_;
-    QPainterPath fillPath_;
+    std::vector<CurveStrip> sumStrips_;
+    std::vector<CurveStrip> fillStrips_;
     bool hasFill_ = false;
     QColor fillColour_;
+
+    struct MarkerSprite
+    {
+        QPixmap picture;
+        int shape = 0; // 0 none yet, 1 peak ring, 2 square
+        bool selected = false;
+        QRgb colour = 0;
+        qreal dpr = 0.0;
+        QPointF fraction;
+    };
+    mutable std::array<MarkerSprite, kSlots> sprites_{};
 
     QPixmap grid_;
     bool gridValid_ = false;

@@ -741,3 +741,54 @@ TEST_F(PanelTest, BypassLeavesTheMarkersAndReadOutClear)
     (void)panel.grab();
     EXPECT_TRUE(panel.BypassBox().isNull());
 }
+
+namespace {
+void LoadForCaches(CEqPanel& p)
+{
+    p.resize(1000, 480);
+    p.SetPanelKind(5);
+    p.SetLanguage(0);
+    p.SetBandCount(10);
+    const float gains[10] = {3, -4, 6, 2, -8, 5, -3, 4, -2, 1};
+    for (int i = 0; i < 10; ++i) {
+        p.SetBandGain(i, static_cast<double>(gains[i]));
+    }
+    p.SetSelected(4);
+}
+} // namespace
+
+// What the panel keeps between paints (the grid, the curve's outline, the markers) follows
+// every change: a panel painted before a change draws afterwards exactly what a panel that
+// never saw the earlier state draws.
+TEST(EqPanelCaches, APaintAfterAChangeMatchesAFreshPanel)
+{
+    struct Change
+    {
+        const char* name;
+        void (*apply)(CEqPanel&);
+    };
+    const Change changes[] = {
+        {"resize", [](CEqPanel& p) { p.resize(760, 360); }},
+        {"language", [](CEqPanel& p) { p.SetLanguage(1); }},
+        {"bypass", [](CEqPanel& p) { p.SetBypass(true); }},
+        {"type", [](CEqPanel& p) { p.SetBandType(4, 2); }},
+        {"gain", [](CEqPanel& p) { p.SetBandGain(6, 9.5); }},
+        {"selection", [](CEqPanel& p) { p.SetSelected(7); }},
+        {"kind", [](CEqPanel& p) { p.SetPanelKind(7); }},
+        {"band colours",
+         [](CEqPanel& p) { p.SetBandColours(QVector<QColor>(10, QColor(250, 120, 40))); }},
+        {"sum colour", [](CEqPanel& p) { p.SetSumColour(QColor(40, 250, 90)); }},
+        {"background", [](CEqPanel& p) { p.SetBackgroundColour(QColor(60, 20, 20)); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        CEqPanel before;
+        LoadForCaches(before);
+        (void)before.grab();
+        c.apply(before);
+        CEqPanel fresh;
+        LoadForCaches(fresh);
+        c.apply(fresh);
+        EXPECT_EQ(before.grab().toImage(), fresh.grab().toImage());
+    }
+}

@@ -144,7 +144,10 @@ public:
     UiPort& Ui() { return ui_; }
 
 private:
-    void ConnectAndSynchronise(bool arrival);
+    // `balloon`: what the balloon says instead of the usual connected text.
+    void ConnectAndSynchronise(bool arrival, const std::string& balloon = {});
+    // The read thread has died: close the device, open it again and read it.
+    void ReopenFailedLink();
     void ShowBalloon(const std::string& text, int displayMs);
     void OpenSyncDialog();
     void CloseSyncDialog();
@@ -167,6 +170,7 @@ private:
     bool pollAfterDialog_ = false;
     bool mismatchGuard_ = true;
     bool connectAttempted_ = false;
+    int reopens_ = 0; // since the last complete read
     SyncResult lastResult_;
     int syncsHandled_ = 0;
     std::thread closer_; // the farewell behind a slow processor
