@@ -15,7 +15,9 @@ enum class Glyph
     Remote,
     Language,
     About,
-    Exit
+    Exit,
+    Undo,
+    Redo,
 };
 
 QIcon AppIcon();

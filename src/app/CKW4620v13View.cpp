@@ -10,6 +10,7 @@
 #include "app/QtTranslations.h"
 #include "app/WindowPause.h"
 #include "app/WindowPlacement.h"
+#include "history/EditHistory.h"
 #include "i18n/DialogTexts.h"
 #include "link/controller/UiPort.h"
 
@@ -288,9 +289,50 @@ void CKW4620v13View::OnCommand(int id)
     case kLanguage:
         SwitchLanguage();
         break;
+    case kUndo:
+        Undo();
+        break;
+    case kRedo:
+        Redo();
+        break;
     default:
         break;
     }
+}
+
+bool CKW4620v13View::Undo()
+{
+    EditHistory* history = session_.History();
+    if (!history || !history->Undo()) {
+        return false;
+    }
+    RefreshAll();
+    UpdateUndoRedo();
+    emit StatusChanged();
+    return true;
+}
+
+bool CKW4620v13View::Redo()
+{
+    EditHistory* history = session_.History();
+    if (!history || !history->Redo()) {
+        return false;
+    }
+    RefreshAll();
+    UpdateUndoRedo();
+    emit StatusChanged();
+    return true;
+}
+
+void CKW4620v13View::UpdateUndoRedo()
+{
+    EditHistory* history = session_.History();
+    const int language = AppLanguage();
+    const auto title = [language](const StepTitle& t) {
+        return QString::fromStdString(t.Text(language));
+    };
+    ribbon_.ShowUndoRedo(history ? title(history->UndoTitle()) : QString(),
+                         history ? title(history->RedoTitle()) : QString());
 }
 
 void CKW4620v13View::OnCategoryChanged(int category)

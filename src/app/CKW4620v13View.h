@@ -71,6 +71,15 @@ public:
     void OnOpenKey() override;
     void OnSaveKey() override;
     void OnRibbonKey() override;
+    void OnUndoKey() override { Undo(); }
+    void OnRedoKey() override { Redo(); }
+
+    // Takes the last step of the history back, or does it again; the pages, the ribbon and
+    // the tool windows redraw. False when there was nothing to do.
+    bool Undo();
+    bool Redo();
+    // The ribbon's undo and redo buttons from the history (the idle update).
+    void UpdateUndoRedo();
 
 signals:
     void LanguageSwitched();

@@ -162,6 +162,23 @@ CRibbonBar::CRibbonBar(Providers providers, QWidget* parent)
     appButton_->setMenu(appMenu_);
     connect(appMenu_, &QMenu::aboutToShow, this, &CRibbonBar::FillAppMenu);
     topRow->addWidget(appButton_);
+    topRow->addSpacing(4);
+    // Undo and redo, where a ribbon keeps its quick commands.
+    for (const auto& [id, glyph, button] : {std::tuple{RibbonId::kUndo, Glyph::Undo, &undo_},
+                                            std::tuple{RibbonId::kRedo, Glyph::Redo, &redo_}}) {
+        auto* b = new QToolButton(top);
+        SetId(b, id);
+        b->setProperty("sideButton", true);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setIcon(GlyphIcon(glyph, kSideGlyphColour));
+        b->setIconSize(QSize(16, 16));
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        b->setEnabled(false);
+        connect(b, &QToolButton::clicked, this, [this, id] { emit CommandTriggered(id); });
+        topRow->addWidget(b);
+        *button = b;
+    }
     topRow->addSpacing(8);
 
     for (int c = 0; c < 2; ++c) {
@@ -524,6 +541,20 @@ QString CRibbonBar::MusicSourceCaption() const
     return musicSourceCaption_;
 }
 
+void CRibbonBar::ShowUndoRedo(const QString& undoTitle, const QString& redoTitle)
+{
+    undoTitle_ = undoTitle;
+    redoTitle_ = redoTitle;
+    const auto show = [](QToolButton* b, int caption, const QString& title, const char* keys) {
+        const QString text = RibbonText(caption);
+        b->setText(text);
+        b->setEnabled(!title.isEmpty());
+        b->setToolTip(title.isEmpty() ? text : text + " " + title + " (" + keys + ")");
+    };
+    show(undo_, IDC_RIBBON_UNDO, undoTitle, "Ctrl+Z");
+    show(redo_, IDC_RIBBON_REDO, redoTitle, "Ctrl+Y");
+}
+
 void CRibbonBar::Relabel()
 {
     appButton_->setText(PairText("文件", "File"));
@@ -551,6 +582,7 @@ void CRibbonBar::Relabel()
     musicSourceCaption_.clear();
     SetMusicSourceCaption(PanelCaption(4));
     collapse_->setToolTip(RibbonText(collapsed_ ? IDC_RIBBON_EXPAND : IDC_RIBBON_COLLAPSE));
+    ShowUndoRedo(undoTitle_, redoTitle_);
 }
 
 void CRibbonBar::SetCollapsed(bool collapsed)

@@ -28,6 +28,8 @@ inline constexpr int kRemote = 32812;
 inline constexpr int kLanguage = 32805;
 inline constexpr int kLoadModeFirst = 32910; // ..32913
 inline constexpr int kSaveModeFirst = 32914; // ..32917
+inline constexpr int kUndo = 32930;
+inline constexpr int kRedo = 32931;
 } // namespace RibbonId
 
 class CRibbonPanel : public QFrame
@@ -108,6 +110,12 @@ public:
     // Finds a control of either copy by its command id.
     QWidget* FindCommand(int id) const;
 
+    // The undo and redo buttons beside the file button: enabled with a tooltip naming the
+    // step ("Undo Main EQ band 3"), or disabled with their bare caption for an empty title.
+    void ShowUndoRedo(const QString& undoTitle, const QString& redoTitle);
+    QToolButton* UndoButton() const { return undo_; }
+    QToolButton* RedoButton() const { return redo_; }
+
     // A collapsed ribbon shows only its top row (file button, tabs, side buttons), so the page
     // gets the height of the panels. Clicking a tab expands it again.
     bool IsCollapsed() const { return collapsed_; }
@@ -145,6 +153,10 @@ private:
     Providers providers_;
     int active_ = Input;
     QToolButton* appButton_ = nullptr;
+    QToolButton* undo_ = nullptr;
+    QToolButton* redo_ = nullptr;
+    QString undoTitle_;
+    QString redoTitle_;
     QMenu* appMenu_ = nullptr;
     std::array<QToolButton*, 2> tabs_{};
     std::array<QToolButton*, 5> side_{};

@@ -1,6 +1,7 @@
 #pragma once
 // The shell's stand-in session; the interface itself is shared with the pages.
 
+#include "history/EditHistory.h"
 #include "pageapi/DeviceSession.h"
 
 // No connection controller: the link state is shown as the link left it, and every command
@@ -32,6 +33,10 @@ public:
     void RestartProcessor() override {}
     bool ConfirmClose() override { return true; }
     void Shutdown() override {}
+    EditHistory* History() override { return &history_; }
+
+protected:
+    EditHistory history_;
 
 private:
     UiPort& ui_;

@@ -1,6 +1,7 @@
 #include "history/StepTitles.h"
 
 #include <array>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string_view>
@@ -280,4 +281,10 @@ StepTitle TitleOfSettings(const std::vector<const Setting*>& changed)
     }
     const std::string n = std::to_string(changed.size());
     return {n + " 项设置", n + " settings"};
+}
+
+StepTitle FileLoadTitle(const std::string& path)
+{
+    const std::string name = std::filesystem::path(path).stem().string();
+    return {"载入文件 " + name, "Load file " + name};
 }

@@ -23,3 +23,6 @@ StepTitle SettingTitle(const Setting& setting);
 // the page's or equaliser's when they share that ("Main EQ", "Sound field"), otherwise
 // "N settings" / "N 项设置".
 StepTitle TitleOfSettings(const std::vector<const Setting*>& changed);
+// Loading a mode file: "Load file party" / "载入文件 party" (the name without folder and
+// extension).
+StepTitle FileLoadTitle(const std::string& path);

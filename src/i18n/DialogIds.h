@@ -21,6 +21,8 @@ enum DialogId : int
 // Ribbon (128): the tool tip of the button that collapses or expands the panels.
 inline constexpr int IDC_RIBBON_COLLAPSE = 1601; // "折叠功能区 (Ctrl+Shift+F1)"
 inline constexpr int IDC_RIBBON_EXPAND = 1602;   // "展开功能区 (Ctrl+Shift+F1)"
+inline constexpr int IDC_RIBBON_UNDO = 1603;     // "撤销"
+inline constexpr int IDC_RIBBON_REDO = 1604;     // "重做"
 
 // The usual dialog buttons.
 inline constexpr int IDC_DIALOG_OK = 1;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+class EditHistory;
 class UiPort;
 
 class DeviceSession
@@ -60,6 +61,8 @@ public:
 
     // The setting differs from what was last stored in a mode, saved to a file or read back.
     virtual bool HasUnsavedChanges() const { return false; }
+    // The edit history of the setting (undo and redo); nullptr when there is none.
+    virtual EditHistory* History() { return nullptr; }
 
     // The main window is closing: false keeps the program running (Cancel in the prompt).
     virtual bool ConfirmClose() = 0;

@@ -9,11 +9,13 @@
 #include "app/CMainFrame.h"
 #include "app/CRibbonBar.h"
 #include "app/ControllerSession.h"
+#include "app/HistoryRecorder.h"
 #include "app/QtUiPort.h"
 #include "app/WindowPause.h"
 #include "dsp/Dynamics.h"
 #include "files/FileMessages.h"
 #include "files/ModeFile.h"
+#include "history/EditHistory.h"
 #include "link/LinkState.h"
 #include "link/Protocol.h"
 #include "link/UsbTransport.h"
@@ -30,6 +32,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -598,4 +602,147 @@ TEST_F(ControllerWiringPaused, MenuStore_WaitsWithTheWindowAliveBeforeTheNotice)
     EXPECT_FALSE(during.noticeShown && during.notice.startsWith("Saving"));
     EXPECT_TRUE(frame_->View()->InfoDlg()->isVisible());
     EXPECT_EQ(frame_->View()->InfoDlg()->Text(), QString("Saving Mode 3 ……"));
+}
+
+// ---- The edit history in the window --------------------------------------------------------
+
+class HistoryInShell : public ControllerWiring
+{
+protected:
+    EditHistory& History() { return *frame_->Session().History(); }
+    QSlider* Slider(int id) { return qobject_cast<QSlider*>(frame_->Ribbon()->FindCommand(id)); }
+    uint32_t Word(int block, int param, size_t index = 0)
+    {
+        return processor_->State().working.params.Word(block, param, index);
+    }
+    // Lets the queued end of a step run.
+    static void Settle() { QTest::qWait(10); }
+    // Drags a slider's handle from its position by `dx` pixels in three moves.
+    static void Drag(QSlider* slider, int dx)
+    {
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        option.orientation = slider->orientation();
+        option.minimum = slider->minimum();
+        option.maximum = slider->maximum();
+        option.sliderPosition = slider->sliderPosition();
+        option.sliderValue = slider->value();
+        const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option,
+                                                             QStyle::SC_SliderHandle, slider);
+        const QPoint from = handle.center();
+        QTest::mousePress(slider, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 3; ++step) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(dx * step / 3, 0)),
+                             slider->mapToGlobal(QPointF(from + QPoint(dx * step / 3, 0))),
+                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(slider, &move);
+        }
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, from + QPoint(dx, 0));
+        Settle();
+    }
+};
+
+// A slider drag is one step; Ctrl+Z writes the value before it to the processor and the
+// slider shows it again, Ctrl+Y the value after it; the ribbon's buttons name the step.
+TEST_F(HistoryInShell, SliderDragIsOneStepThatCtrlZAndCtrlYTakeBackAndRedo)
+{
+    ASSERT_TRUE(WaitSettled());
+    QSlider* mic = Slider(kMicSliderId);
+    ASSERT_NE(mic, nullptr);
+    EXPECT_FALSE(History().CanUndo());
+    frame_->UpdateStatus();
+    EXPECT_FALSE(frame_->Ribbon()->UndoButton()->isEnabled());
+    EXPECT_EQ(frame_->Ribbon()->UndoButton()->toolTip(), QString("Undo"));
+
+    Drag(mic, 30);
+    const int moved = mic->value();
+    ASSERT_NE(moved, 55);
+    EXPECT_EQ(History().UndoCount(), 1u) << "press to release";
+    const uint32_t at = std::bit_cast<uint32_t>(static_cast<float>(moved / 100.0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Word(1, 0x14) == at; }, 3000));
+    frame_->UpdateStatus();
+    EXPECT_TRUE(frame_->Ribbon()->UndoButton()->isEnabled());
+    EXPECT_EQ(frame_->Ribbon()->UndoButton()->toolTip(), QString("Undo Mic volume (Ctrl+Z)"));
+    frame_->View()->SwitchLanguage();
+    frame_->UpdateStatus();
+    EXPECT_EQ(frame_->Ribbon()->UndoButton()->toolTip(), QString("撤销 话筒音量 (Ctrl+Z)"));
+    frame_->View()->SwitchLanguage();
+    EXPECT_EQ(frame_->Ribbon()->UndoButton()->toolTip(), QString("Undo Mic volume (Ctrl+Z)"));
+
+    QTest::keyClick(frame_.get(), Qt::Key_Z, Qt::ControlModifier);
+    const uint32_t before = std::bit_cast<uint32_t>(0.55f);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Word(1, 0x14) == before; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Word(1, 0x21) == before; }, 3000));
+    EXPECT_EQ(mic->value(), 55) << "the ribbon redraws";
+    EXPECT_FALSE(ParamStore.GetInt(PRM_MUSIC_MUTE)) << "Ctrl+Z is not the music mute letter";
+    frame_->UpdateStatus();
+    EXPECT_EQ(frame_->Ribbon()->RedoButton()->toolTip(), QString("Redo Mic volume (Ctrl+Y)"));
+
+    QTest::keyClick(frame_.get(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Word(1, 0x14) == at; }, 3000));
+    EXPECT_EQ(mic->value(), moved);
+    QTest::keyClick(frame_.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(frame_.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(mic->value(), moved) << "Ctrl+Shift+Z redoes too";
+    // The ribbon's button does what the key does.
+    QTest::mouseClick(frame_->Ribbon()->UndoButton(), Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(mic->value(), 55);
+}
+
+// Key presses on one control within a second make one step: five presses of Q, one undo.
+TEST_F(HistoryInShell, RepeatedKeysOnOneVolumeMakeOneStep)
+{
+    ASSERT_TRUE(WaitSettled());
+    const int start = ParamStore.GetInt(PRM_MUSIC_VOL);
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(frame_.get(), Qt::Key_Q);
+        Settle();
+    }
+    EXPECT_GT(ParamStore.GetInt(PRM_MUSIC_VOL), start);
+    EXPECT_EQ(History().UndoCount(), 1u);
+    EXPECT_EQ(History().UndoTitle().en, "Music volume");
+    frame_->View()->Undo();
+    EXPECT_EQ(ParamStore.GetInt(PRM_MUSIC_VOL), start);
+}
+
+// Loading a mode file is one step: undo writes the setting from before it, redo the file's.
+TEST_F(HistoryInShell, LoadingAModeFileIsOneStep)
+{
+    ASSERT_TRUE(WaitSettled());
+    const int reverb = ParamStore.GetInt(PRM_REVERB_VOL);
+    ParamStore.SetInt(PRM_REVERB_VOL, 42);
+    const QString file = dir_.filePath("party night.W6v9");
+    ASSERT_TRUE(WriteModeFile(file.toStdString(), ModeFileDeviceInfo{}).Ok());
+    ParamStore.SetInt(PRM_REVERB_VOL, reverb);
+    History().Rebase();
+
+    frame_->Session().OpenDocument(file.toStdString());
+    ASSERT_TRUE(WaitSettled(2));
+    const uint32_t fromFile = std::bit_cast<uint32_t>(0.42f);
+    ASSERT_EQ(Word(3, 0x1A), fromFile);
+    ASSERT_EQ(History().UndoCount(), 1u) << "the read-backs are not steps";
+    EXPECT_EQ(History().UndoTitle().en, "Load file party night");
+
+    ASSERT_TRUE(frame_->View()->Undo());
+    const uint32_t was = std::bit_cast<uint32_t>(static_cast<float>(reverb / 100.0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Word(3, 0x1A, 1) == was; }, 3000));
+    EXPECT_EQ(Slider(kReverbSliderId)->value(), reverb);
+    ASSERT_TRUE(frame_->View()->Redo());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Word(3, 0x1A, 1) == fromFile; }, 3000));
+}
+
+// A recall reads another setting: a new history.
+TEST_F(HistoryInShell, ARecallStartsANewHistory)
+{
+    ASSERT_TRUE(WaitSettled());
+    QTest::keyClick(frame_.get(), Qt::Key_Q);
+    Settle();
+    ASSERT_TRUE(History().CanUndo());
+    answer_ = UiAnswer::Yes;
+    QTest::keyClick(frame_.get(), Qt::Key_F1);
+    ASSERT_TRUE(WaitSettled(2));
+    frame_->Recorder()->OnIdle();
+    EXPECT_FALSE(History().CanUndo());
+    EXPECT_FALSE(History().CanRedo());
 }

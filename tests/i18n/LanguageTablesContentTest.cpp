@@ -127,6 +127,8 @@ const ExpectedText kExpected[] = {
     // The ribbon's collapse button.
     {IDD_RIBBON, IDC_RIBBON_COLLAPSE, "折叠功能区 (Ctrl+Shift+F1)", "Collapse the ribbon (Ctrl+Shift+F1)"},
     {IDD_RIBBON, IDC_RIBBON_EXPAND, "展开功能区 (Ctrl+Shift+F1)", "Expand the ribbon (Ctrl+Shift+F1)"},
+    {IDD_RIBBON, IDC_RIBBON_UNDO, "撤销", "Undo"},
+    {IDD_RIBBON, IDC_RIBBON_REDO, "重做", "Redo"},
     // Tool windows.
     {335, 0, "机器设置", "Machine Set"},
     {335, 1401, "开机音量", "Start vol"}, {335, 1402, "限制最大音量", "Limit vol"},

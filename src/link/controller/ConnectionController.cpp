@@ -168,8 +168,16 @@ void ConnectionController::OnBalloonClicked()
     ui_.HideBalloon();
 }
 
+void ConnectionController::Tell(SettingEvent event, const std::string& path)
+{
+    if (options_.settingEvents) {
+        options_.settingEvents(event, path);
+    }
+}
+
 void ConnectionController::StartSynchronisation(SyncDirection direction)
 {
+    Tell(SettingEvent::Synchronising);
     // The thread touches nothing of the controller but the loop: the token is taken here.
     synchronizer_.Start(
         direction, [this, weak = std::weak_ptr<int>(alive_)](int wParam, const SyncResult& result) {
@@ -258,6 +266,8 @@ void ConnectionController::OnSyncDone(int wParam)
     const IdentifyVerdict verdict = CheckIdentification();
     if (verdict == IdentifyVerdict::Accepted) {
         modes_.MarkSaved(held);
+        Tell(wParam == static_cast<int>(SyncDirection::Read) ? SettingEvent::ReadAccepted
+                                                             : SettingEvent::WriteAccepted);
         modes_.RunPendingMode();
         ui_.RefreshAll();
         if (limited > 0) {
@@ -269,6 +279,7 @@ void ConnectionController::OnSyncDone(int wParam)
         modes_.PushHeldDocument();
         return;
     }
+    Tell(SettingEvent::SyncRefused);
     Reject(verdict);
 }
 

@@ -18,6 +18,7 @@
 #include "link/controller/ControllerLoop.h"
 #include "link/controller/DeviceModes.h"
 #include "link/controller/Identification.h"
+#include "link/controller/SettingEvents.h"
 #include "link/controller/Synchronizer.h"
 #include "link/controller/UiPort.h"
 
@@ -63,6 +64,8 @@ struct ControllerOptions
     WindowPauses pauses;
     // How a window-thread pause is made; empty sleeps for real.
     std::function<void(std::chrono::milliseconds)> pause;
+    // Told of file loads and synchronisations (the edit history).
+    SettingEventHandler settingEvents;
 };
 
 class ConnectionController
@@ -128,6 +131,8 @@ public:
     void Pause(std::chrono::milliseconds span);
     const WindowPauses& Pauses() const { return options_.pauses; }
     UiPort& Ui() { return ui_; }
+    // Tells the setting-event handler, if any.
+    void Tell(SettingEvent event, const std::string& path = {});
 
 private:
     void ConnectAndSynchronise(bool arrival);
