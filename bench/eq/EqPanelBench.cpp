@@ -38,8 +38,7 @@ void LoadMain(CEqPanel& p)
     p.SetBandCount(10);
     const float gains[10] = {3, -4, 6, 2, -8, 5, -3, 4, -2, 1};
     for (int i = 0; i < 10; ++i) {
-        p.Band(i).gain = gains[i];
-        p.UpdateBandCurve(i);
+        p.SetBandGain(i, static_cast<double>(gains[i]));
     }
 }
 
@@ -49,7 +48,7 @@ void LoadSub(CEqPanel& p)
     p.SetBandCount(20);
     const float freqs[5] = {25, 31, 45, 62, 100};
     for (int i = 0; i < 5; ++i) {
-        p.Band(i).freq = freqs[i];
+        p.SetBandFreq(i, static_cast<double>(freqs[i]));
         p.SetSubFilterType(i, 1);
         p.SetBandGain(i, i - 2.0);
     }
@@ -62,12 +61,12 @@ void DragSteps(benchmark::State& state, CEqPanel& p, int slot)
     QImage image(p.size(), QImage::Format_ARGB32_Premultiplied);
     p.render(&image); // delivers the pending resize of the hidden widget: markers in place
     int notified = 0;
-    QObject::connect(&p, &CEqPanel::BandChanged, [&](const EqPanelBand& b, int) {
+    QObject::connect(&p, &CEqPanel::BandChanged, [&](const EqEditBand& b, int) {
         notified += b.type; // the owner reads the record
     });
     const EqPlotRect r = p.PlotRect();
-    const QPoint start(static_cast<int>(r.left + static_cast<double>(p.Band(slot).posX)),
-                       static_cast<int>(r.top + static_cast<double>(p.Band(slot).posY)));
+    const QPoint start(static_cast<int>(r.left + static_cast<double>(p.View(slot).posX)),
+                       static_cast<int>(r.top + static_cast<double>(p.View(slot).posY)));
     SendMouse(p, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
     int step = 0;
     for (auto _ : state) {
@@ -112,8 +111,7 @@ void BM_RecomputeBand_Sub(benchmark::State& state)
     float f = 80.0f;
     for (auto _ : state) {
         f = f > 150.0f ? 80.0f : f + 1.0f;
-        p.Band(4).freq = f;
-        p.UpdateBandCurve(4);
+        p.SetBandFreq(4, static_cast<double>(f));
     }
 }
 BENCHMARK(BM_RecomputeBand_Sub)->Unit(benchmark::kMicrosecond);

@@ -99,12 +99,17 @@ const CliCommand kRun{
     nullptr, RunScript};
 
 const CliCommand kSoundField{
-    "soundfield", "reset the room plan or centre the listener",
-    "usage: dsp4620-cli soundfield reset|center [OPTIONS]\n"
+    "soundfield", "reset the room plan, centre the listener or set the delays",
+    "usage: dsp4620-cli soundfield reset|center|delays [OPTIONS]\n"
     "  reset   every speaker to 0 dB and the start-up room plan, as the\n"
     "          sound-field page's reset does\n"
     "  center  the listener to the middle of the room, and the eight\n"
     "          speaker levels from their new distances\n"
+    "  delays  each output's delay from the positions, so that every\n"
+    "          speaker's sound reaches the listener together: 1.5 ms for\n"
+    "          the farthest speaker, plus (farthest distance - its distance)\n"
+    "          / 343 m/s, in 0.1 ms steps up to 100 ms; every delay is\n"
+    "          switched on. Prints the delays set.\n"
     "  Single points and the room size are settings: see 'list'.\n" CLI_TARGET_OPTIONS,
     nullptr, RunSoundField};
 const CliCommand kRemote{"remote",
@@ -344,13 +349,19 @@ int RunMode(CliTarget& target, const std::vector<std::string>& args)
 
 int RunSoundField(CliTarget& target, const std::vector<std::string>& args)
 {
-    if (args.size() != 1 || (args[0] != "reset" && args[0] != "center")) {
-        return CliUsageError(kSoundField, "soundfield takes reset or center");
+    if (args.size() != 1 || (args[0] != "reset" && args[0] != "center" && args[0] != "delays")) {
+        return CliUsageError(kSoundField, "soundfield takes reset, center or delays");
     }
     if (args[0] == "reset") {
         ResetSoundField();
-    } else {
+    } else if (args[0] == "center") {
         CenterSoundFieldListener();
+    } else {
+        const auto delays = SetDelaysFromPositions();
+        for (int ch = 0; ch < kDelayChannelCount; ++ch) {
+            std::printf("delay.%s.ms=%.1f\n", DelayChannelName(ch),
+                        static_cast<double>(delays[static_cast<size_t>(ch)]));
+        }
     }
     target.MarkChanged();
     return 0;

@@ -9,22 +9,6 @@
 #include <cstdio>
 
 namespace {
-struct GroupInfo
-{
-    CompressorOutput output;
-    int bypassCell;
-    int thresholdCell; // ratio, attack and release follow
-    void (*writer)(float threshold, float ratio, float attack, float release);
-};
-
-constexpr std::array<GroupInfo, kCompGroupCount> kGroups = {{
-    {COMP_MAIN, PRM_MAIN_COMP_BYPASS, PRM_MAIN_COMP_THRESHOLD, &WriteMainCompressor},
-    {COMP_REAR, PRM_REAR_COMP_BYPASS, PRM_REAR_COMP_THRESHOLD, &WriteRearCompressor},
-    {COMP_CENTER, PRM_CENTER_COMP_BYPASS, PRM_CENTER_COMP_THRESHOLD, &WriteCenterCompressor},
-    {COMP_SUB, PRM_SUB_COMP_BYPASS, PRM_SUB_COMP_THRESHOLD, &WriteSubCompressor},
-    {COMP_TOP, PRM_TOP_COMP_BYPASS, PRM_TOP_COMP_THRESHOLD, &WriteTopCompressor},
-}};
-
 constexpr std::array<CompSliderRange, COMP_SLIDER_COUNT> kRanges = {{
     {-60, 0},
     {10, 300},
@@ -32,9 +16,10 @@ constexpr std::array<CompSliderRange, COMP_SLIDER_COUNT> kRanges = {{
     {1, 1000},
 }};
 
-const GroupInfo* GroupOf(int group)
+// A group is the output shown at that place of the page (the output table's order).
+const OutputCells* GroupOf(int group)
 {
-    return group >= 0 && group < kCompGroupCount ? &kGroups[static_cast<size_t>(group)] : nullptr;
+    return group >= 0 && group < kCompGroupCount ? OutputShownAt(group) : nullptr;
 }
 
 bool ValidSlider(int slider)
@@ -54,8 +39,8 @@ float TruncatedMs(float ms)
 
 CompressorOutput CompressorOfGroup(int group)
 {
-    const GroupInfo* g = GroupOf(group);
-    return g ? g->output : COMP_OUTPUT_COUNT;
+    const OutputCells* g = GroupOf(group);
+    return g ? g->compressor : COMP_OUTPUT_COUNT;
 }
 
 CompSliderRange CompressorSliderRange(int slider)
@@ -105,13 +90,13 @@ std::string CompressorValueText(int slider, float value)
 
 CompressorSettings GroupCompressor(int group)
 {
-    const GroupInfo* g = GroupOf(group);
+    const OutputCells* g = GroupOf(group);
     if (!g) {
         return {};
     }
     return CompressorSettings{
-        ParamStore.GetFloat(g->thresholdCell), ParamStore.GetFloat(g->thresholdCell + 1),
-        ParamStore.GetFloat(g->thresholdCell + 2), ParamStore.GetFloat(g->thresholdCell + 3)};
+        ParamStore.GetFloat(g->compBypass + 1), ParamStore.GetFloat(g->compBypass + 2),
+        ParamStore.GetFloat(g->compBypass + 3), ParamStore.GetFloat(g->compBypass + 4)};
 }
 
 float GroupCompressorValue(int group, int slider)
@@ -133,15 +118,15 @@ float GroupCompressorValue(int group, int slider)
 
 bool GroupCompressorOn(int group)
 {
-    const GroupInfo* g = GroupOf(group);
-    return g && ParamStore.GetInt(g->bypassCell) == 0;
+    const OutputCells* g = GroupOf(group);
+    return g && ParamStore.GetInt(g->compBypass) == 0;
 }
 
 float MoveCompressorSlider(int group, int slider, int position)
 {
     const CompSliderRange r = CompressorSliderRange(slider);
     const float value = CompressorSliderValue(slider, std::clamp(position, r.minimum, r.maximum));
-    const GroupInfo* g = GroupOf(group);
+    const OutputCells* g = GroupOf(group);
     if (!g || !ValidSlider(slider)) {
         return value;
     }
@@ -162,14 +147,14 @@ float MoveCompressorSlider(int group, int slider, int position)
         s.release = value;
         break;
     }
-    g->writer(s.threshold, s.ratio, s.attack, s.release);
+    WriteCompressor(g->compressor, s.threshold, s.ratio, s.attack, s.release);
     return value;
 }
 
 void SetGroupCompressorOn(int group, bool on)
 {
-    const GroupInfo* g = GroupOf(group);
+    const OutputCells* g = GroupOf(group);
     if (g) {
-        SetCompressorBypass(g->output, on ? 0 : 1);
+        SetCompressorBypass(g->compressor, on ? 0 : 1);
     }
 }

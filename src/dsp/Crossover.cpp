@@ -5,18 +5,18 @@
 #include <algorithm>
 
 const std::array<CrossoverKind, kCrossoverKindCount> CrossoverKindTable = {{
-    {"LinkwitzRiely 12dB", {10, 10, 1, 1}},
-    {"LinkwitzRiely 24dB", {12, 12, 1, 1}},
-    {"LinkwitzRiely 36dB", {14, 10, 14, 10}},
-    {"LinkwitzRiely 48dB", {18, 20, 18, 20}},
-    {"Bessel 12dB", {8, 1, 1, 1}},
-    {"Bessel 18dB", {8, 10, 1, 1}},
-    {"Bessel 24dB", {8, 8, 1, 1}},
-    {"Butterworth 12dB", {12, 1, 1, 1}},
-    {"Butterworth 18dB", {14, 10, 1, 1}},
-    {"Butterworth 24dB", {18, 20, 1, 1}},
-    {"Chebyshev 12dB", {6, 1, 1, 1}},
-    {"", {1, 1, 1, 1}},
+    {"LinkwitzRiely 12dB", "lr12", {10, 10, 1, 1}},
+    {"LinkwitzRiely 24dB", "lr24", {12, 12, 1, 1}},
+    {"LinkwitzRiely 36dB", "lr36", {14, 10, 14, 10}},
+    {"LinkwitzRiely 48dB", "lr48", {18, 20, 18, 20}},
+    {"Bessel 12dB", "bessel12", {8, 1, 1, 1}},
+    {"Bessel 18dB", "bessel18", {8, 10, 1, 1}},
+    {"Bessel 24dB", "bessel24", {8, 8, 1, 1}},
+    {"Butterworth 12dB", "butterworth12", {12, 1, 1, 1}},
+    {"Butterworth 18dB", "butterworth18", {14, 10, 1, 1}},
+    {"Butterworth 24dB", "butterworth24", {18, 20, 1, 1}},
+    {"Chebyshev 12dB", "chebyshev12", {6, 1, 1, 1}},
+    {"", "", {1, 1, 1, 1}},
 }};
 
 const std::array<HfSplitStep, kHfSplitStepCount> HfDelaySplitTable = [] {
@@ -185,26 +185,9 @@ int HfSplitStepOf(int freqHz)
 
 DelaySplitStages DelaySplitOf(DelaySide side)
 {
-    switch (side) {
-    case DELAY_MAIN_L:
-        return {5, 10};
-    case DELAY_MAIN_R:
-        return {5, 12};
-    case DELAY_REAR_L:
-        return {6, 10};
-    case DELAY_REAR_R:
-        return {6, 12};
-    case DELAY_TOP_L:
-        return {9, 10};
-    case DELAY_TOP_R:
-        return {9, 12};
-    case DELAY_CENTER:
-        return {7, 10};
-    case DELAY_SUB:
-        return {8, 20};
-    default:
-        return {};
-    }
+    const OutputCells* o = OutputOfSide(side);
+    const OutputDelaySide* row = DelaySideRow(side);
+    return o && row ? DelaySplitStages{o->block, row->splitFirstBand} : DelaySplitStages{};
 }
 
 int CurrentSplitStep(DelaySide side)

@@ -4,6 +4,7 @@
 // stages of an equaliser, designed with the fixed-shape type codes 6..21.
 
 #include "model/EqBandRecord.h"
+#include "model/Outputs.h" // DelaySide
 
 #include <array>
 
@@ -30,6 +31,7 @@ inline constexpr int kOfferedCrossoverKinds = 11;
 struct CrossoverKind
 {
     const char* label;           // drop-down text; "" for kind 11
+    const char* scriptName;      // the command line's word ("lr24"); "" for kind 11
     SubSlotStages lowPassStages; // the high-pass side adds 1 to every code except 1
 };
 
@@ -81,21 +83,6 @@ bool SetSubSlotType(int slot, int userType, double gainDb, int freqHz, double q)
 bool WriteSubSlot(int slot, const std::array<EqBand, kStagesPerSubSlot>& stages);
 
 // ---- High-frequency delay split -----------------------------------------------------------
-
-// The delayed output sides, grouped by DSP block (Main, Rear, Top, then Center and Sub). The
-// delay page shows its rows in another order; DelaySideOfChannel (DelayControl.h) maps them.
-enum DelaySide : int
-{
-    DELAY_MAIN_L = 0,
-    DELAY_MAIN_R,
-    DELAY_REAR_L,
-    DELAY_REAR_R,
-    DELAY_TOP_L,
-    DELAY_TOP_R,
-    DELAY_CENTER,
-    DELAY_SUB,
-    DELAY_SIDE_COUNT,
-};
 
 struct HfSplitStep
 {

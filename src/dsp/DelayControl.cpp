@@ -10,11 +10,21 @@
 #include <cstdlib>
 
 namespace {
-// Row order to side order, the one place the two meet.
-constexpr std::array<DelaySide, kDelayChannelCount> kChannelSides = {
-    DELAY_MAIN_L, DELAY_MAIN_R, DELAY_CENTER, DELAY_SUB,
-    DELAY_REAR_L, DELAY_REAR_R, DELAY_TOP_L,  DELAY_TOP_R,
-};
+// The rows are the delayed sides in the output table's order.
+const std::array<DelaySide, kDelayChannelCount>& ChannelSides()
+{
+    static const std::array<DelaySide, kDelayChannelCount> sides = [] {
+        std::array<DelaySide, kDelayChannelCount> t{};
+        size_t n = 0;
+        for (const OutputCells& o : AllOutputs()) {
+            for (int i = 0; i < o.sideCount && n < t.size(); ++i) {
+                t[n++] = o.sides[static_cast<size_t>(i)].side;
+            }
+        }
+        return t;
+    }();
+    return sides;
+}
 
 bool ValidChannel(int channel)
 {
@@ -24,17 +34,23 @@ bool ValidChannel(int channel)
 
 DelaySide DelaySideOfChannel(int channel)
 {
-    return ValidChannel(channel) ? kChannelSides[static_cast<size_t>(channel)] : DELAY_SIDE_COUNT;
+    return ValidChannel(channel) ? ChannelSides()[static_cast<size_t>(channel)] : DELAY_SIDE_COUNT;
 }
 
 int DelayChannelOfSide(DelaySide side)
 {
     for (int i = 0; i < kDelayChannelCount; ++i) {
-        if (kChannelSides[static_cast<size_t>(i)] == side) {
+        if (ChannelSides()[static_cast<size_t>(i)] == side) {
             return i;
         }
     }
     return -1;
+}
+
+const char* DelayChannelName(int channel)
+{
+    const OutputDelaySide* row = DelaySideRow(DelaySideOfChannel(channel));
+    return row ? row->name : "";
 }
 
 float LimitDelayMs(double ms)

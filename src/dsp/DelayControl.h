@@ -23,6 +23,9 @@ enum DelayChannel : int
     DELAY_CH_TOP_R,
 };
 
+// The name of a channel row in setting names ("main-l", ...); "" for a row outside 0..7.
+const char* DelayChannelName(int channel);
+
 // The delayed side of a channel row (DELAY_SIDE_COUNT for a row outside 0..7).
 DelaySide DelaySideOfChannel(int channel);
 // The row of a delayed side (-1 for a bad side).

@@ -102,29 +102,10 @@ std::array<uint8_t, 24> LevelBlockWords(float x, LevelBlockKind kind)
 // ---- Compressors -------------------------------------------------------------------------
 
 namespace {
-struct CompressorCells
+// A compressor's row of the output table.
+const OutputCells* CompressorOf(CompressorOutput output)
 {
-    int block;
-    int param;
-    int bypassParam;
-    int bypassCell;
-    int thresholdCell; // ratio, attack and release follow
-};
-
-constexpr std::array<CompressorCells, COMP_OUTPUT_COUNT> kCompressors = {{
-    {5, 19, 20, PRM_MAIN_COMP_BYPASS, PRM_MAIN_COMP_THRESHOLD},
-    {6, 19, 20, PRM_REAR_COMP_BYPASS, PRM_REAR_COMP_THRESHOLD},
-    {9, 19, 20, PRM_TOP_COMP_BYPASS, PRM_TOP_COMP_THRESHOLD},
-    {7, 17, 18, PRM_CENTER_COMP_BYPASS, PRM_CENTER_COMP_THRESHOLD},
-    {8, 27, 28, PRM_SUB_COMP_BYPASS, PRM_SUB_COMP_THRESHOLD},
-}};
-
-const CompressorCells* CompressorOf(CompressorOutput output)
-{
-    if (output < 0 || output >= COMP_OUTPUT_COUNT) {
-        return nullptr;
-    }
-    return &kCompressors[static_cast<size_t>(output)];
+    return OutputOfCompressor(output);
 }
 
 // The compressor page's lowest time (1 ms) for a time the processor cannot use.
@@ -138,14 +119,14 @@ float TimeWord(float ms)
     return static_cast<float>(1.0 - std::exp(-1.0 / (static_cast<double>(ms) * 48.0)));
 }
 
-void SendCompressorValues(const CompressorCells& c, const CompressorSettings& s)
+void SendCompressorValues(const OutputCells& c, const CompressorSettings& s)
 {
     const std::array<float, 7> v = CompressorValues(s);
     std::array<uint8_t, 28> words{};
     for (size_t i = 0; i < v.size(); ++i) {
         PutFloatBE(&words[4 * i], v[i]);
     }
-    WriteParamWords(c.block, c.param, words);
+    WriteParamWords(c.block, c.compParam, words);
 }
 } // namespace
 
@@ -173,15 +154,15 @@ std::array<float, 7> CompressorValues(const CompressorSettings& settings)
 void WriteCompressor(CompressorOutput output, float threshold, float ratio, float attack,
                      float release)
 {
-    const CompressorCells* c = CompressorOf(output);
+    const OutputCells* c = CompressorOf(output);
     if (c == nullptr) {
         return;
     }
     const CompressorSettings s = SanitiseCompressor({threshold, ratio, attack, release});
-    ParamStore.SetFloat(c->thresholdCell, s.threshold);
-    ParamStore.SetFloat(c->thresholdCell + 1, s.ratio);
-    ParamStore.SetFloat(c->thresholdCell + 2, s.attack);
-    ParamStore.SetFloat(c->thresholdCell + 3, s.release);
+    ParamStore.SetFloat(c->compBypass + 1, s.threshold);
+    ParamStore.SetFloat(c->compBypass + 2, s.ratio);
+    ParamStore.SetFloat(c->compBypass + 3, s.attack);
+    ParamStore.SetFloat(c->compBypass + 4, s.release);
     SendCompressorValues(*c, s);
 }
 
@@ -208,24 +189,24 @@ void WriteSubCompressor(float threshold, float ratio, float attack, float releas
 
 void SendCompressor(CompressorOutput output)
 {
-    const CompressorCells* c = CompressorOf(output);
+    const OutputCells* c = CompressorOf(output);
     if (c == nullptr) {
         return;
     }
-    SendCompressorValues(*c, CompressorSettings{ParamStore.GetFloat(c->thresholdCell),
-                                                ParamStore.GetFloat(c->thresholdCell + 1),
-                                                ParamStore.GetFloat(c->thresholdCell + 2),
-                                                ParamStore.GetFloat(c->thresholdCell + 3)});
+    SendCompressorValues(*c, CompressorSettings{ParamStore.GetFloat(c->compBypass + 1),
+                                                ParamStore.GetFloat(c->compBypass + 2),
+                                                ParamStore.GetFloat(c->compBypass + 3),
+                                                ParamStore.GetFloat(c->compBypass + 4)});
 }
 
 void SetCompressorBypass(CompressorOutput output, int off)
 {
-    const CompressorCells* c = CompressorOf(output);
+    const OutputCells* c = CompressorOf(output);
     if (c == nullptr) {
         return;
     }
-    ParamStore.SetInt(c->bypassCell, off);
-    WriteParamInt(c->block, c->bypassParam, off & 0xFF);
+    ParamStore.SetInt(c->compBypass, off);
+    WriteParamInt(c->block, c->compBypassParam, off & 0xFF);
 }
 
 void SetMainCompressorBypass(int off)
@@ -433,26 +414,13 @@ void RampVolumes()
 
 DelaySideCells DelayCellsOf(DelaySide side)
 {
-    switch (side) {
-    case DELAY_MAIN_L:
-        return {5, PRM_MAINL_DELAY, 21, PRM_MAINL_DELAY_OFF, 23, PRM_MAINL_DELAY_MODE, 25};
-    case DELAY_MAIN_R:
-        return {5, PRM_MAINR_DELAY, 22, PRM_MAINR_DELAY_OFF, 24, PRM_MAINR_DELAY_MODE, 26};
-    case DELAY_REAR_L:
-        return {6, PRM_REARL_DELAY, 21, PRM_REARL_DELAY_OFF, 23, PRM_REARL_DELAY_MODE, 25};
-    case DELAY_REAR_R:
-        return {6, PRM_REARR_DELAY, 22, PRM_REARR_DELAY_OFF, 24, PRM_REARR_DELAY_MODE, 26};
-    case DELAY_TOP_L:
-        return {9, PRM_TOPL_DELAY, 21, PRM_TOPL_DELAY_OFF, 23, PRM_TOPL_DELAY_MODE, 25};
-    case DELAY_TOP_R:
-        return {9, PRM_TOPR_DELAY, 22, PRM_TOPR_DELAY_OFF, 24, PRM_TOPR_DELAY_MODE, 26};
-    case DELAY_CENTER:
-        return {7, PRM_CENTER_DELAY, 19, PRM_CENTER_DELAY_OFF, 20, PRM_CENTER_DELAY_MODE, 21};
-    case DELAY_SUB:
-        return {8, PRM_SUB_DELAY, 29, PRM_SUB_DELAY_OFF, 30, PRM_SUB_DELAY_MODE, 31};
-    default:
+    const OutputCells* o = OutputOfSide(side);
+    const OutputDelaySide* r = DelaySideRow(side);
+    if (o == nullptr || r == nullptr) {
         return {};
     }
+    return {o->block,    r->delayCell, r->delayParam, r->offCell,
+            r->offParam, r->modeCell,  r->modeParam};
 }
 
 void SetDelay(DelaySide side, float ms)

@@ -44,16 +44,6 @@ std::array<uint8_t, 24> LevelBlockWords(float x, LevelBlockKind kind);
 
 // ---- Compressors -------------------------------------------------------------------------
 
-enum CompressorOutput : int
-{
-    COMP_MAIN = 0,
-    COMP_REAR,
-    COMP_TOP,
-    COMP_CENTER,
-    COMP_SUB,
-    COMP_OUTPUT_COUNT,
-};
-
 struct CompressorSettings
 {
     float threshold = 0.0f; // dB

@@ -343,24 +343,3 @@ int ResendAllEq()
     }
     return sent;
 }
-
-EqBand ClampLoadedBand(const EqBand& stored, const EqBand& previous, int maxType)
-{
-    EqBand b = previous;
-    b.type = (stored.type < 0 || stored.type > maxType) ? EQ_TYPE_OFF : stored.type;
-    const bool pass = b.type == EQ_TYPE_LP || b.type == EQ_TYPE_HP || b.type > EQ_TYPE_HS;
-    const double gain = std::isfinite(stored.gain) ? stored.gain : 0.0;
-    b.gain = pass ? 0.0 : std::clamp(gain, -kEqGainLimitDb, kEqGainLimitDb);
-    if (stored.freq != 0) {
-        b.freq = std::clamp(stored.freq, 20, 20000);
-    }
-    const double qMax = b.type == EQ_TYPE_PEQ ? 30.0 : 2.0;
-    if (std::isfinite(stored.q) && std::fabs(stored.q) >= 1e-7) {
-        b.q = std::clamp(stored.q, 0.1, qMax);
-    } else if (b.type == EQ_TYPE_PEQ) {
-        b.q = 1.41;
-    } else if (b.type >= EQ_TYPE_LP && b.type <= EQ_TYPE_HS) {
-        b.q = 0.7;
-    }
-    return b;
-}

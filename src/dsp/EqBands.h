@@ -83,15 +83,6 @@ EqBand LoadKindBand(int pageKind, int band);
 // The EQ bypass cell of a page kind, 0 for a bad kind.
 int EqBypassCell(int pageKind);
 
-// A stored band record as an EQ page takes it (the band memory may hold anything): a type
-// outside 0..maxType is OFF; the gain is 0 for the pass types (LP, HP and every crossover code
-// above 5) and otherwise limited to -15..15 dB; a frequency of 0 keeps the previous one, any
-// other is limited to 20..20000 Hz; a Q of 0 becomes 1.41 for PEQ and 0.7 for types 2..5 (the
-// other types keep the previous Q), any other is limited to 0.1..30 for PEQ and 0.1..2 for
-// every other type.
-inline constexpr double kEqGainLimitDb = 15.0;
-EqBand ClampLoadedBand(const EqBand& stored, const EqBand& previous, int maxType);
-
 // Number of bands of a page kind's region (10, 11, 12, 14 or 22); 0 for a bad kind.
 int EqRegionBandCount(int pageKind);
 // First byte of a page kind's region in DeviceImage; -1 for a bad kind.

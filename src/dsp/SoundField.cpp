@@ -243,3 +243,46 @@ void ResetSoundField()
     DecodeBlock945IntoGeometry();
     WriteDeviceBlock(Block945.Address(), Block945.Snapshot());
 }
+
+int SoundFieldPointOfDelayChannel(int channel)
+{
+    static constexpr std::array<int, kDelayChannelCount> kPoints = {
+        SF_MAIN_L, SF_MAIN_R, SF_CENTER, SF_SUB, SF_REAR_L, SF_REAR_R, SF_TOP_L, SF_TOP_R};
+    if (channel < 0 || channel >= kDelayChannelCount) {
+        return -1;
+    }
+    return kPoints[static_cast<size_t>(channel)];
+}
+
+std::array<float, kDelayChannelCount> DelaysFromPositions(const SoundFieldGeometry& geometry)
+{
+    const SoundFieldPosition listener = geometry.points[SF_LISTENER];
+    std::array<double, kDelayChannelCount> distance{};
+    for (int ch = 0; ch < kDelayChannelCount; ++ch) {
+        const SoundFieldPosition p =
+            geometry.points[static_cast<size_t>(SoundFieldPointOfDelayChannel(ch))];
+        distance[static_cast<size_t>(ch)] =
+            std::hypot(static_cast<double>(p.x) - static_cast<double>(listener.x),
+                       static_cast<double>(p.y) - static_cast<double>(listener.y));
+    }
+    const double farthest = *std::max_element(distance.begin(), distance.end());
+    std::array<float, kDelayChannelCount> delays{};
+    for (size_t ch = 0; ch < delays.size(); ++ch) {
+        const double extraMs = (farthest - distance[ch]) / kSpeedOfSoundMps * 1000.0;
+        delays[ch] = LimitDelayMs(static_cast<double>(kDelayMinMs) + extraMs);
+    }
+    return delays;
+}
+
+std::array<float, kDelayChannelCount> SetDelaysFromPositions()
+{
+    const std::array<float, kDelayChannelCount> delays =
+        DelaysFromPositions(CurrentSoundFieldGeometry());
+    for (int ch = 0; ch < kDelayChannelCount; ++ch) {
+        ApplyChannelDelay(ch, delays[static_cast<size_t>(ch)]);
+        if (!ChannelDelayOn(ch)) {
+            SetChannelDelayOn(ch, true);
+        }
+    }
+    return delays;
+}

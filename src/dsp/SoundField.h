@@ -5,9 +5,11 @@
 // Block945, Block965 and the speaker-level parameters. The page and the command-line tool
 // both call these.
 
+#include "dsp/DelayControl.h"
 #include "dsp/Dynamics.h"
 #include "model/SoundFieldGeometry.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,6 +75,19 @@ float ParseSoundFieldPosition(const std::string& text);
 // Reads a typed room size: the leading whole number ("5m" -> 5); no number reads as 0.
 int ParseRoomMetres(const std::string& text);
 
+// ---- Delays from the room plan ------------------------------------------------------------
+
+inline constexpr double kSpeedOfSoundMps = 343.0;
+
+// The room-plan point of a delay channel row (Main L row -> SF_MAIN_L, ...); -1 for a bad row.
+int SoundFieldPointOfDelayChannel(int channel);
+
+// The delay of each output, by delay channel row, that makes every speaker's sound reach the
+// listener at the same time: 1.5 ms for the speaker farthest from the listener, plus the time
+// sound takes for the difference between the farthest distance and its own, in 0.1 ms steps
+// and limited to 100 ms (LimitDelayMs).
+std::array<float, kDelayChannelCount> DelaysFromPositions(const SoundFieldGeometry& geometry);
+
 // ---- Operations --------------------------------------------------------------------------
 
 // A speaker's level: computed from the current geometry's listener and the given position,
@@ -97,6 +112,10 @@ void MoveSoundFieldPoint(int point, SoundFieldPosition at, SoundFieldMove how);
 void SetSoundFieldRoomSize(int width, int length);
 // The listener to (0, 0), Block945, then the eight levels.
 void CenterSoundFieldListener();
+// "Delays from positions": the delays of DelaysFromPositions for the program-wide geometry,
+// written through the delay page's setters in channel row order, each output's delay switched
+// on after its value. One user action: callers treat it as one edit. Returns the delays.
+std::array<float, kDelayChannelCount> SetDelaysFromPositions();
 // Every speaker to 0 dB in point order, then the start-up geometry into Block945 and the
 // program-wide geometry, written to the processor.
 void ResetSoundField();

@@ -305,9 +305,9 @@ void CEqBandList::AttachPanel(CEqPanel* panel)
         return;
     }
     connect(panel_, &CEqPanel::BandChanged, this,
-            [this](const EqPanelBand&, int slot) { ShowBand(slot, true); });
+            [this](const EqEditBand&, int slot) { ShowBand(slot, true); });
     connect(panel_, &CEqPanel::BandPicked, this,
-            [this](const EqPanelBand&, int slot) { ShowBand(slot, false); });
+            [this](const EqEditBand&, int slot) { ShowBand(slot, false); });
     connect(panel_, &CEqPanel::BandNone, this, [this] {
         if (editBand_ != -1) {
             editBand_ = -1;
@@ -342,12 +342,12 @@ void CEqBandList::SetCell(int row, int column, const QString& text)
     }
 }
 
-void CEqBandList::FillRow(int row, const EqPanelBand& band)
+void CEqBandList::FillRow(int row, const EqEditBand& band)
 {
     if (row < 0 || row >= rows_) {
         return;
     }
-    SetCell(row, EQ_COL_TYPE, TypeName(UserType(row, band.type)));
+    SetCell(row, EQ_COL_TYPE, TypeName(UserType(row)));
     SetCell(row, EQ_COL_GAIN, Gain(static_cast<double>(band.gain)));
     SetCell(row, EQ_COL_FREQ, Freq(static_cast<double>(band.freq)));
     SetCell(row, EQ_COL_Q, Qtext(static_cast<double>(band.q)));
@@ -359,16 +359,9 @@ void CEqBandList::CloseEditor()
     ShowBandList();
 }
 
-int CEqBandList::UserType(int slot, int type) const
+int CEqBandList::UserType(int slot) const
 {
-    if (type >= 0 && type <= 5) {
-        return type;
-    }
-    // A SUB band built from crossover sections reads as the side it passes.
-    if (panel_ && panel_->IsSubMode() && slot >= 0 && slot < CEqPanel::kSubVisible) {
-        return type % 2 == 0 ? EQ_TYPE_LP : EQ_TYPE_HP;
-    }
-    return -1;
+    return panel_ ? panel_->Model().ShownType(slot) : -1;
 }
 
 void CEqBandList::ShowBandList()
@@ -378,7 +371,7 @@ void CEqBandList::ShowBandList()
     editor_->setVisible(!listMode);
 }
 
-void CEqBandList::RefreshEditor(int slot, const EqPanelBand& band)
+void CEqBandList::RefreshEditor(int slot, const EqEditBand& band)
 {
     edits_[0]->setText(Gain(static_cast<double>(band.gain)));
     edits_[1]->setText(Freq(static_cast<double>(band.freq)));
@@ -387,7 +380,7 @@ void CEqBandList::RefreshEditor(int slot, const EqPanelBand& band)
     sliders_[0]->SetPos(std::clamp(static_cast<int>(std::lround(band.gain * 10.0f)), -150, 150));
     sliders_[1]->SetPos(std::clamp(static_cast<int>(band.freq), 20, 20000));
     sliders_[2]->SetPos(static_cast<int>(std::lround(band.q * 100.0f)));
-    const int user = UserType(slot, band.type);
+    const int user = UserType(slot);
     editType_ = user - 1;
     if (user >= 1 && user <= 5) {
         radios_[static_cast<size_t>(user - 1)]->setChecked(true);
@@ -406,7 +399,7 @@ void CEqBandList::RefreshEditor(int slot, const EqPanelBand& band)
 
 void CEqBandList::RefreshAll(int slot)
 {
-    const EqPanelBand& band = panel_->Band(slot);
+    const EqEditBand& band = panel_->Band(slot);
     FillRow(slot, band);
     if (slot == editBand_) {
         RefreshEditor(slot, band);
@@ -425,13 +418,7 @@ void CEqBandList::Write(int slot)
     if (!writer_ || !panel_) {
         return;
     }
-    const EqPanelBand& b = panel_->Band(slot);
-    EqBand record;
-    record.gain = static_cast<double>(b.gain);
-    record.freq = static_cast<int>(std::lround(b.freq));
-    record.q = static_cast<double>(b.q);
-    record.type = b.type;
-    writer_(slot, record);
+    writer_(slot, panel_->Model().Record(slot));
 }
 
 void CEqBandList::ShowBand(int band, bool write)
@@ -439,7 +426,7 @@ void CEqBandList::ShowBand(int band, bool write)
     if (!panel_ || band < 0 || band >= CEqPanel::kSlots) {
         return;
     }
-    const EqPanelBand& b = panel_->Band(band);
+    const EqEditBand& b = panel_->Band(band);
     FillRow(band, b);
     RefreshEditor(band, b);
     number_->setText(QString::number(band + 1));
@@ -471,11 +458,8 @@ void CEqBandList::ApplyBandEditor()
     if (raiseTo20_ && freq < 20.0) {
         freq = 20.0;
     }
-    if (freq != 0.0) {
-        panel_->Band(slot).freq = static_cast<float>(std::clamp(freq, 20.0, 20000.0));
-        panel_->UpdateBandCurve(slot);
-    }
-    sliders_[1]->SetPos(static_cast<int>(std::lround(std::clamp(freq, 20.0, 20000.0))));
+    panel_->SetBandFreq(slot, freq); // 0 leaves the frequency as it is
+    sliders_[1]->SetPos(static_cast<int>(std::lround(LimitBandFreq(freq))));
 
     const double q = ParseLeadingNumber(edits_[2]->text().toStdString());
     panel_->SetBandQ(slot, q);
@@ -484,7 +468,7 @@ void CEqBandList::ApplyBandEditor()
 
     Write(slot);
 
-    const EqPanelBand& b = panel_->Band(slot);
+    const EqEditBand& b = panel_->Band(slot);
     FillRow(slot, b);
     edits_[0]->setText(Gain(static_cast<double>(b.gain)));
     edits_[1]->setText(Freq(static_cast<double>(b.freq)));
@@ -523,14 +507,11 @@ void CEqBandList::ApplyListEdit(int row, int column, const QString& text)
     const double gain = ParseLeadingNumber(CellText(row, EQ_COL_GAIN).toStdString());
     const double freq = ParseLeadingNumber(CellText(row, EQ_COL_FREQ).toStdString());
     const double q = ParseLeadingNumber(CellText(row, EQ_COL_Q).toStdString());
-    EqPanelBand& b = panel_->Band(row);
-    b.gain = GainForcedZero(b.type) ? 0.0f : static_cast<float>(std::clamp(gain, -15.0, 15.0));
-    if (freq != 0.0) {
-        b.freq = static_cast<float>(std::clamp(freq, 20.0, 20000.0));
-    }
+    panel_->SetBandGain(row, gain);
+    panel_->SetBandFreq(row, freq); // 0 leaves the frequency as it is
     panel_->SetBandQ(row, q);
-    panel_->UpdateBandCurve(row);
     Write(row);
+    const EqEditBand& b = panel_->Band(row);
     SetCell(row, EQ_COL_GAIN, Gain(static_cast<double>(b.gain)));
     SetCell(row, EQ_COL_FREQ, Freq(static_cast<double>(b.freq)));
     SetCell(row, EQ_COL_Q, Qtext(static_cast<double>(b.q)));

@@ -1,13 +1,14 @@
 #pragma once
 // The numeric view beside an EQ panel, shared by every EQ page: a band list (one editable
 // row per band) while no band is selected, and a band editor (type radios, three vertical
-// sliders and three edits) for the selected band. Both read the panel's band records; after
-// an edit they update the panel, hand the band to the page's band writer and reformat.
+// sliders and three edits) for the selected band. Both show the bands of the panel's edit
+// model; an edit goes through the panel (which edits the model and redraws its curves), then
+// the band is handed to the page's band writer and the view reformatted.
 //
 // Typical use on a page:
 //   auto* bands = new CEqBandList(this);
 //   bands->SetBandCount(10);
-//   bands->SetBandWriter([](int band, const EqBand& b) { SetEqBandMain(band, b); });
+//   bands->SetBandWriter([](int band, const EqBand& b) { SetEqBand(EQ_KIND_MAIN, band, ...); });
 //   bands->AttachPanel(panel);           // follows the panel's notifications
 //   bands->InstallWheelForwarding(this); // wheel over the page goes to the focused control
 
@@ -26,7 +27,7 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QTableWidget;
-struct EqPanelBand;
+struct EqEditBand;
 
 // Control ids of the band list and the band editor on every EQ page.
 enum EqBandListIds : int
@@ -132,13 +133,13 @@ public slots:
 private:
     void BuildEditor();
     void BuildList();
-    void FillRow(int row, const EqPanelBand& band);
+    void FillRow(int row, const EqEditBand& band);
     void SetCell(int row, int column, const QString& text);
-    void RefreshEditor(int slot, const EqPanelBand& band);
+    void RefreshEditor(int slot, const EqEditBand& band);
     void RefreshAll(int slot);
     void Write(int slot);
     // The user type (0..5) a band shows in the list and the radios; -1 for none.
-    int UserType(int slot, int type) const;
+    int UserType(int slot) const;
     QString Caption(int controlId, const char* zh, const char* en) const;
 
     CEqPanel* panel_ = nullptr;

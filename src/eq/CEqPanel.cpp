@@ -45,46 +45,6 @@ const QVector<QColor>& DefaultBandColours()
     return colours;
 }
 
-// Default layouts of SetBandCount: frequencies per slot (type and Q below).
-const std::vector<float>& LayoutFreqs(int n)
-{
-    static const std::vector<float> k15 = {100,  160,  250,   400,   630,   1000,  1600, 2500,
-                                           4000, 6300, 10000, 13000, 15000, 18000, 20000};
-    static const std::vector<float> k4 = {31, 62, 125, 250};
-    static const std::vector<float> k7 = {31, 62, 125, 250, 500, 1000, 2000};
-    static const std::vector<float> k10 = {31, 62, 125, 250, 500, 1000, 2000, 4000, 8000, 12000};
-    static const std::vector<float> k20 = [] {
-        std::vector<float> v = k15;
-        v.insert(v.end(), 5, 20000.0f);
-        return v;
-    }();
-    static const std::vector<float> k24 = [] {
-        std::vector<float> v = k15;
-        for (float f :
-             {100.0f, 160.0f, 250.0f, 400.0f, 630.0f, 1000.0f, 1600.0f, 2500.0f, 4000.0f}) {
-            v.push_back(f);
-        }
-        return v;
-    }();
-    static const std::vector<float> none;
-    switch (n) {
-    case 4:
-        return k4;
-    case 7:
-        return k7;
-    case 10:
-        return k10;
-    case 15:
-        return k15;
-    case 20:
-        return k20;
-    case 24:
-        return k24;
-    default:
-        return none;
-    }
-}
-
 QColor WithAlpha(QColor c, int alpha)
 {
     c.setAlpha(alpha);
@@ -137,37 +97,36 @@ CEqPanel::CEqPanel(QWidget* parent) : QWidget(parent), bandColours_(DefaultBandC
     infoFont_ = MakeFont(SongFamilies(), 9.0);
     bypassFont_ = MakeFont(HeiFamilies(), 0, 72);
     axes_.plot = EqPlotRectForClient(width(), height());
-    for (int i = 0; i < kSlots; ++i) {
-        bands_[static_cast<size_t>(i)] = EqPanelBand{};
-    }
     CurvesChanged();
 }
 
 CEqPanel::~CEqPanel() = default;
 
-EqPanelBand& CEqPanel::Band(int i)
+const EqPanelView& CEqPanel::View(int i) const
 {
-    return bands_[static_cast<size_t>(std::clamp(i, 0, kSlots - 1))];
+    return views_[static_cast<size_t>(std::clamp(i, 0, kSlots - 1))];
 }
 
-const EqPanelBand& CEqPanel::Band(int i) const
+void CEqPanel::SetModel(EqEditModel* model)
 {
-    return bands_[static_cast<size_t>(std::clamp(i, 0, kSlots - 1))];
+    model_ = model ? model : &ownModel_;
+    selected_ = -1;
+    hover_ = -1;
+    InvalidateGrid();
+    ModelChanged();
 }
 
-int CEqPanel::VisibleCount() const
+void CEqPanel::ModelChanged()
 {
-    return IsSubMode() ? std::min(kSubVisible, bandCount_) : bandCount_;
-}
-
-std::array<int, 3> CEqPanel::SubCompanions(int k)
-{
-    return {5 + 3 * k, 6 + 3 * k, 7 + 3 * k};
+    for (int i = 0; i < kSlots; ++i) {
+        ComputeCurve(i);
+    }
+    CurvesChanged();
 }
 
 void CEqPanel::SetPanelKind(int kind)
 {
-    kind_ = kind;
+    model_->SetKind(kind);
     sumColour_ = kind == 7 ? QColor(0, 220, 0, 255) : QColor(0, 200, 255, 255);
     InvalidateGrid();
     CurvesChanged();
@@ -175,25 +134,8 @@ void CEqPanel::SetPanelKind(int kind)
 
 void CEqPanel::SetBandCount(int n)
 {
-    bandCount_ = std::clamp(n, 0, kSlots);
-    const std::vector<float>& freqs = LayoutFreqs(n);
-    for (size_t i = 0; i < freqs.size(); ++i) {
-        EqPanelBand& b = bands_[i];
-        b.freq = freqs[i];
-        if (n == 4) {
-            b.type = i == 0 ? 3 : (i == 3 ? 2 : 1);
-            b.q = 0.707f;
-        } else {
-            b.type = 1;
-            b.q = 1.41f;
-        }
-    }
-    for (int i = 0; i < bandCount_; ++i) {
-        EqPanelBand& b = bands_[static_cast<size_t>(i)];
-        b.index = i;
-        b.gain = 0.0f;
-    }
-    for (int i = 0; i < bandCount_; ++i) {
+    model_->SetBandCount(n);
+    for (int i = 0; i < BandCount(); ++i) {
         ComputeCurve(i);
     }
     CurvesChanged();
@@ -201,41 +143,32 @@ void CEqPanel::SetBandCount(int n)
 
 void CEqPanel::SetBandType(int i, int type)
 {
-    if (!ValidSlot(i)) {
-        return;
-    }
-    bands_[static_cast<size_t>(i)].type = type;
-    if (type == 1) {
-        SetBandQ(i, 1.41);
-    } else if (type >= 2 && type <= 5) {
-        SetBandGain(i, 0.0);
-        SetBandQ(i, 0.7);
-    } else {
-        UpdateBandCurve(i);
-    }
+    model_->SetType(i, type);
+    UpdateBandCurve(i);
 }
 
 void CEqPanel::SetBandGain(int i, double gain)
 {
-    if (!ValidSlot(i)) {
-        return;
-    }
-    EqPanelBand& b = bands_[static_cast<size_t>(i)];
-    if (GainForcedZero(b.type) || !std::isfinite(gain)) {
-        gain = 0.0;
-    }
-    b.gain = static_cast<float>(std::clamp(gain, editGainMin_, editGainMax_));
+    model_->SetGain(i, gain);
     UpdateBandCurve(i);
 }
 
 void CEqPanel::SetBandQ(int i, double q)
 {
-    if (!ValidSlot(i) || !std::isfinite(q) || std::fabs(q) < 0.0000001) {
-        return;
-    }
-    EqPanelBand& b = bands_[static_cast<size_t>(i)];
-    b.q = static_cast<float>(std::clamp(q, 0.1, b.type == 1 ? 30.0 : 2.0));
+    model_->SetQ(i, q);
     UpdateBandCurve(i);
+}
+
+void CEqPanel::SetBandFreq(int i, double freq)
+{
+    model_->SetFreq(i, freq);
+    UpdateBandCurve(i);
+}
+
+void CEqPanel::MoveBand(int slot, double freq, double gain, double q)
+{
+    model_->Move(slot, freq, gain, q);
+    UpdateBandCurve(slot);
 }
 
 void CEqPanel::UpdateBandCurve(int band)
@@ -249,18 +182,13 @@ void CEqPanel::UpdateBandCurve(int band)
 
 void CEqPanel::ComputeCurveWithCompanions(int i)
 {
-    const EqPanelBand& b = bands_[static_cast<size_t>(i)];
-    if (b.type == 0) {
+    if (Band(i).type == 0) {
         return;
     }
     // Slots 0..4 are the visible SUB bands (their index after SetBandCount); going by the
     // slot keeps a companion from ever being taken for a visible band.
     if (IsSubMode() && i < kSubVisible) {
         for (int c : SubCompanions(i)) {
-            EqPanelBand& s = bands_[static_cast<size_t>(c)];
-            s.freq = b.freq;
-            s.q = b.q;
-            s.gain = 0.0f;
             ComputeCurve(c);
         }
     }
@@ -269,54 +197,31 @@ void CEqPanel::ComputeCurveWithCompanions(int i)
 
 void CEqPanel::ComputeCurve(int i)
 {
-    EqPanelBand& b = bands_[static_cast<size_t>(i)];
+    const EqEditBand& b = Band(i);
+    EqPanelView& v = views_[static_cast<size_t>(i)];
     if (b.type == 0) {
         return;
     }
     ComputeBandCurve(b.type, static_cast<double>(b.gain), static_cast<double>(b.freq),
-                     static_cast<double>(b.q), b.curve);
+                     static_cast<double>(b.q), v.curve);
     if (b.type == 1) {
         const int idx = PeqPeakIndex(static_cast<double>(b.freq), axes_.plot.Width());
         if (idx >= 0) {
-            b.curve[static_cast<size_t>(idx)] = b.gain;
+            v.curve[static_cast<size_t>(idx)] = b.gain;
         }
     }
 }
 
-void CEqPanel::SetSubStages(int i, const std::array<int, 4>& codes)
-{
-    const std::array<int, 3> comp = SubCompanions(i);
-    bands_[static_cast<size_t>(i)].gain = 0.0f;
-    for (int c : comp) {
-        bands_[static_cast<size_t>(c)].gain = 0.0f;
-    }
-    SetBandType(i, codes[0]);
-    for (size_t s = 0; s < 3; ++s) {
-        SetBandType(comp[s], codes[s + 1]);
-    }
-    // SetBandType gives flat companions their own Q; they follow the band again.
-    UpdateBandCurve(i);
-}
-
 void CEqPanel::SetSubFilterType(int i, int type)
 {
-    if (!IsSubMode()) {
-        SetBandType(i, type);
-        return;
-    }
-    if (i < 0 || i >= kSubVisible || type < 0 || type > 5) {
-        return;
-    }
-    SetSubStages(i, SubUserTypeStages(type));
+    model_->SetUserType(i, type);
+    UpdateBandCurve(i);
 }
 
 void CEqPanel::SetSubCrossover(int i, int shape)
 {
-    if (!IsSubMode() || i < 0 || i >= kSubVisible) {
-        return;
-    }
-    SetSubStages(i,
-                 CrossoverStages(shape, CrossoverSideOfType(bands_[static_cast<size_t>(i)].type)));
+    model_->SetCrossover(i, shape);
+    UpdateBandCurve(i);
 }
 
 void CEqPanel::OnMenuCommand(int id)
@@ -327,9 +232,9 @@ void CEqPanel::OnMenuCommand(int id)
             NotifyChanged(selected_);
         }
     } else if (id == EQ_MENU_COPY || id == EQ_MENU_PASTE) {
-        emit CopyPaste(id - EQ_MENU_COPY, kind_);
+        emit CopyPaste(id - EQ_MENU_COPY, Kind());
     } else if (id == EQ_MENU_IMPORT_FILTERS || id == EQ_MENU_EXPORT_FILTERS) {
-        emit FilterFile(id - EQ_MENU_IMPORT_FILTERS, kind_);
+        emit FilterFile(id - EQ_MENU_IMPORT_FILTERS, Kind());
     }
 }
 
@@ -357,7 +262,7 @@ void CEqPanel::SetLanguage(int language)
 
 QPointF CEqPanel::MarkerPoint(int slot) const
 {
-    const EqPanelBand& b = Band(slot);
+    const EqEditBand& b = Band(slot);
     return {axes_.FreqToX(static_cast<double>(b.freq)), axes_.GainToY(static_cast<double>(b.gain))};
 }
 
@@ -418,13 +323,13 @@ void CEqPanel::CurvesChanged()
 void CEqPanel::RebuildSum()
 {
     sum_.fill(0.0f);
-    for (int i = 0; i < bandCount_; ++i) {
-        const EqPanelBand& b = bands_[static_cast<size_t>(i)];
-        if (b.type == 0) {
+    for (int i = 0; i < BandCount(); ++i) {
+        if (Band(i).type == 0) {
             continue;
         }
+        const EqPanelView& v = views_[static_cast<size_t>(i)];
         for (int k = 0; k < kEqCurvePoints; ++k) {
-            sum_[static_cast<size_t>(k)] += b.curve[static_cast<size_t>(k)];
+            sum_[static_cast<size_t>(k)] += v.curve[static_cast<size_t>(k)];
         }
     }
 }
@@ -449,17 +354,17 @@ void CEqPanel::RebuildPaths()
 
     hasFill_ = false;
     fillPath_ = QPainterPath();
-    if (selected_ < 0 || selected_ >= kSlots || bands_[static_cast<size_t>(selected_)].type == 0) {
+    if (selected_ < 0 || selected_ >= kSlots || Band(selected_).type == 0) {
         return;
     }
-    const EqPanelBand& sel = bands_[static_cast<size_t>(selected_)];
-    std::array<float, kEqCurvePoints> area = sel.curve;
+    const EqEditBand& sel = Band(selected_);
+    std::array<float, kEqCurvePoints> area = views_[static_cast<size_t>(selected_)].curve;
     if (IsSubMode() && selected_ < kSubVisible) {
         for (int c : SubCompanions(selected_)) {
-            const EqPanelBand& s = bands_[static_cast<size_t>(c)];
-            if (s.type == 0) {
+            if (Band(c).type == 0) {
                 continue;
             }
+            const EqPanelView& s = views_[static_cast<size_t>(c)];
             for (size_t k = 0; k < area.size(); ++k) {
                 area[k] += s.curve[k];
             }
@@ -471,7 +376,7 @@ void CEqPanel::RebuildPaths()
         fill[static_cast<size_t>(i)] =
             QPointF(r.left + w * i / kEqCurvePoints, yOf(area[static_cast<size_t>(i - 1)]));
     }
-    if (IsSlopeType(sel.type)) {
+    if (IsPassType(sel.type)) {
         fill[0] = QPointF(fill[1].x(), r.bottom + 20);
         fill[kEqCurvePoints + 1] = QPointF(fill[kEqCurvePoints].x(), r.bottom + 20);
     } else {
@@ -485,7 +390,7 @@ void CEqPanel::RebuildPaths()
 
 void CEqPanel::StoreMarker(int slot)
 {
-    EqPanelBand& b = bands_[static_cast<size_t>(slot)];
+    EqPanelView& b = views_[static_cast<size_t>(slot)];
     const QPointF p = MarkerPoint(slot);
     b.posX = static_cast<float>(p.x() - axes_.plot.left);
     b.posY = static_cast<float>(p.y() - axes_.plot.top);
@@ -494,11 +399,11 @@ void CEqPanel::StoreMarker(int slot)
 void CEqPanel::PlaceMarkers()
 {
     for (int i = 0; i < VisibleCount(); ++i) {
-        if (bands_[static_cast<size_t>(i)].type != 0) {
+        if (Band(i).type != 0) {
             StoreMarker(i);
         }
     }
-    if (hover_ >= 0 && bands_[static_cast<size_t>(hover_)].type != 0) {
+    if (hover_ >= 0 && Band(hover_).type != 0) {
         StoreMarker(hover_);
     }
 }
@@ -545,13 +450,13 @@ const QPixmap& CEqPanel::GridLayer()
         p.drawText(QRect(x - 40, r.bottom + 4, 80, fm.height()), Qt::AlignHCenter | Qt::AlignTop,
                    QString::fromLatin1(l.text));
     }
-    if (kind_ >= 0 && kind_ < kEqPanelKinds) {
+    if (Kind() >= 0 && Kind() < kEqPanelKinds) {
         p.setFont(panelFont_);
         p.setPen(titleColour_);
         const QFontMetrics tm(panelFont_);
         p.drawText(QRect(0, r.top - 1 - tm.height(), r.right - 2, tm.height()),
                    Qt::AlignRight | Qt::AlignBottom,
-                   QString::fromUtf8(kEqKindTitles[kind_][language_]));
+                   QString::fromUtf8(kEqKindTitles[Kind()][language_]));
     }
     gridValid_ = true;
     return grid_;
@@ -577,7 +482,7 @@ void CEqPanel::paintEvent(QPaintEvent*)
 
     p.setRenderHint(QPainter::Antialiasing, true);
     DrawMarkers(p);
-    if (hover_ >= 0 && bands_[static_cast<size_t>(hover_)].type != 0) {
+    if (hover_ >= 0 && Band(hover_).type != 0) {
         DrawValueLabels(p, hover_);
     }
     if (bypass_) {
@@ -591,11 +496,12 @@ void CEqPanel::DrawMarkers(QPainter& p) const
 {
     const EqPlotRect& r = axes_.plot;
     for (int i = 0; i < VisibleCount(); ++i) {
-        const EqPanelBand& b = bands_[static_cast<size_t>(i)];
+        const EqEditBand& b = Band(i);
         if (b.type == 0) {
             continue;
         }
-        const QPointF c(r.left + static_cast<double>(b.posX), r.top + static_cast<double>(b.posY));
+        const EqPanelView& v = views_[static_cast<size_t>(i)];
+        const QPointF c(r.left + static_cast<double>(v.posX), r.top + static_cast<double>(v.posY));
         const QColor colour = BandColour(i);
         const bool sel = i == selected_;
         const QColor fill = WithAlpha(colour, sel ? 80 : 37);
@@ -635,9 +541,10 @@ void CEqPanel::DrawMarkers(QPainter& p) const
 
 void CEqPanel::DrawValueLabels(QPainter& p, int slot) const
 {
-    const EqPanelBand& b = bands_[static_cast<size_t>(slot)];
-    const double mx = axes_.plot.left + static_cast<double>(b.posX);
-    const double my = axes_.plot.top + static_cast<double>(b.posY);
+    const EqEditBand& b = Band(slot);
+    const EqPanelView& view = views_[static_cast<size_t>(slot)];
+    const double mx = axes_.plot.left + static_cast<double>(view.posX);
+    const double my = axes_.plot.top + static_cast<double>(view.posY);
     const char* captions[3] = {"F:", "G:", "Q:"};
     const std::string values[3] = {FormatFreqHz(static_cast<double>(b.freq)),
                                    FormatGainDb(static_cast<double>(b.gain)),
@@ -668,7 +575,7 @@ void CEqPanel::DrawValueLabels(QPainter& p, int slot) const
 
 void CEqPanel::DrawInfoLine(QPainter& p, int slot) const
 {
-    const EqPanelBand& b = bands_[static_cast<size_t>(slot)];
+    const EqEditBand& b = Band(slot);
     char buf[160];
     const double f = static_cast<double>(b.freq);
     const double q = static_cast<double>(b.q);
@@ -707,7 +614,7 @@ void CEqPanel::resizeEvent(QResizeEvent*)
 
 void CEqPanel::NotifyChanged(int slot)
 {
-    emit BandChanged(bands_[static_cast<size_t>(slot)], slot);
+    emit BandChanged(Band(slot), slot);
 }
 
 void CEqPanel::mousePressEvent(QMouseEvent* event)
@@ -726,8 +633,8 @@ void CEqPanel::mousePressEvent(QMouseEvent* event)
         moved_ = false;
         selected_ = -1;
         for (int i = 0; i < VisibleCount(); ++i) {
-            const EqPanelBand& b = bands_[static_cast<size_t>(i)];
-            if (b.type != 0 && std::fabs(static_cast<float>(px) - b.posX) < 10.0f &&
+            const EqPanelView& b = views_[static_cast<size_t>(i)];
+            if (Band(i).type != 0 && std::fabs(static_cast<float>(px) - b.posX) < 10.0f &&
                 std::fabs(static_cast<float>(py) - b.posY) < 10.0f) {
                 selected_ = i;
                 grabX_ = static_cast<int>(static_cast<float>(px) - b.posX);
@@ -750,7 +657,7 @@ void CEqPanel::mousePressEvent(QMouseEvent* event)
         moved_ = false;
         selected_ = -1;
         for (int i = 0; i < VisibleCount(); ++i) {
-            const EqPanelBand& b = bands_[static_cast<size_t>(i)];
+            const EqPanelView& b = views_[static_cast<size_t>(i)];
             if (std::fabs(static_cast<float>(px) - b.posX) < 16.0f &&
                 std::fabs(static_cast<float>(py) - b.posY) < 16.0f) {
                 selected_ = i;
@@ -780,9 +687,9 @@ void CEqPanel::mouseMoveEvent(QMouseEvent* event)
     const int oldHover = hover_;
     hover_ = -1;
     if (!leftDown_ && !rightDown_) {
-        for (int i = 0; i < bandCount_; ++i) {
-            const EqPanelBand& b = bands_[static_cast<size_t>(i)];
-            if (b.type != 0 && std::fabs(static_cast<float>(px) - b.posX) < 16.0f &&
+        for (int i = 0; i < BandCount(); ++i) {
+            const EqPanelView& b = views_[static_cast<size_t>(i)];
+            if (Band(i).type != 0 && std::fabs(static_cast<float>(px) - b.posX) < 16.0f &&
                 std::fabs(static_cast<float>(py) - b.posY) < 16.0f) {
                 hover_ = i;
             }
@@ -805,25 +712,19 @@ void CEqPanel::mouseMoveEvent(QMouseEvent* event)
     if (!moved_) {
         return;
     }
-    EqPanelBand& b = bands_[static_cast<size_t>(selected_)];
+    const EqEditBand& b = Band(selected_);
     if (leftDown_) {
-        b.freq = static_cast<float>(axes_.OffsetToFreq(px));
-        if (HasUserGain(b.type)) {
-            b.gain = static_cast<float>(axes_.OffsetToGain(py - grabY_));
-        } else {
-            b.gain = 0.0f;
-        }
-        b.gain = std::clamp(b.gain, b.gainMin, b.gainMax);
-        b.freq = std::clamp(b.freq, b.freqMin, b.freqMax);
-        UpdateBandCurve(selected_);
+        // The frequency follows the pointer; the gain too where the type has one.
+        const double gain = HasUserGain(b.type) ? axes_.OffsetToGain(py - grabY_) : 0.0;
+        MoveBand(selected_, static_cast<float>(axes_.OffsetToFreq(px)), static_cast<float>(gain),
+                 static_cast<double>(b.q));
         NotifyChanged(selected_);
     } else if (rightDown_) {
         const bool narrow = b.type >= 2 && b.type <= 5;
         const double dq = (px - grabX_) / (narrow ? 80.0 : 12.0);
-        b.q =
-            static_cast<float>(std::clamp(static_cast<double>(b.q) + dq, 0.1, narrow ? 2.0 : 30.0));
         grabX_ = px;
-        UpdateBandCurve(selected_);
+        MoveBand(selected_, static_cast<double>(b.freq), static_cast<double>(b.gain),
+                 static_cast<double>(b.q) + dq);
         NotifyChanged(selected_);
     }
 }
@@ -892,23 +793,15 @@ void CEqPanel::wheelEvent(QWheelEvent* event)
 {
     const int delta =
         event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
-    if (selected_ < 0 || delta == 0 || !HasUserGain(bands_[static_cast<size_t>(selected_)].type)) {
+    if (selected_ < 0 || delta == 0 || !HasUserGain(Band(selected_).type)) {
         event->ignore();
         return;
     }
-    EqPanelBand& b = bands_[static_cast<size_t>(selected_)];
-    b.gain = std::clamp(b.gain + (delta < 0 ? -0.1f : 0.1f), b.gainMin, b.gainMax);
-    UpdateBandCurve(selected_);
+    const EqEditBand& b = Band(selected_);
+    MoveBand(selected_, static_cast<double>(b.freq),
+             static_cast<double>(b.gain + (delta < 0 ? -0.1f : 0.1f)), static_cast<double>(b.q));
     NotifyChanged(selected_);
     event->accept();
-}
-
-void CEqPanel::ClampBand(int slot)
-{
-    EqPanelBand& b = bands_[static_cast<size_t>(slot)];
-    b.gain = std::clamp(b.gain, b.gainMin, b.gainMax);
-    b.q = std::clamp(b.q, 0.1f, static_cast<float>(MaxQForType(b.type)));
-    b.freq = std::clamp(b.freq, b.freqMin, b.freqMax);
 }
 
 void CEqPanel::PickDigit(int slot)
@@ -918,7 +811,7 @@ void CEqPanel::PickDigit(int slot)
     }
     selected_ = slot;
     RebuildPaths();
-    emit BandPicked(bands_[static_cast<size_t>(slot)], slot);
+    emit BandPicked(Band(slot), slot);
     update();
 }
 
@@ -934,8 +827,12 @@ void CEqPanel::keyPressEvent(QKeyEvent* event)
         return;
     }
     const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
-    const int last = IsSubMode() ? kSubVisible - 1 : bandCount_ - 1;
-    EqPanelBand* b = &bands_[static_cast<size_t>(selected_)];
+    const int last = IsSubMode() ? kSubVisible - 1 : BandCount() - 1;
+    const EqEditBand& b = Band(selected_);
+    // A value key changes these; a key that selects another band leaves that band's own.
+    float freq = b.freq;
+    float gain = b.gain;
+    float q = b.q;
     switch (key) {
     case Qt::Key_PageUp:
         selected_ = std::max(0, selected_ - 1);
@@ -951,42 +848,51 @@ void CEqPanel::keyPressEvent(QKeyEvent* event)
         break;
     case Qt::Key_Left:
     case Qt::Key_Right:
-        b->freq = static_cast<float>(
-            ArrowKeyFrequency(static_cast<double>(b->freq), key == Qt::Key_Right, ctrl));
+        freq = static_cast<float>(
+            ArrowKeyFrequency(static_cast<double>(b.freq), key == Qt::Key_Right, ctrl));
         break;
     case Qt::Key_Up:
     case Qt::Key_Down:
-        if (!HasUserGain(b->type)) {
+        if (!HasUserGain(b.type)) {
             return;
         }
-        b->gain += (key == Qt::Key_Up ? 1.0f : -1.0f) * (ctrl ? 0.1f : 0.2f);
+        gain += (key == Qt::Key_Up ? 1.0f : -1.0f) * (ctrl ? 0.1f : 0.2f);
         break;
     case Qt::Key_Plus:
     case Qt::Key_Equal:
     case Qt::Key_Minus:
     case Qt::Key_Underscore: {
         const float step = ctrl ? 0.01f : 0.1f;
-        b->q += (key == Qt::Key_Plus || key == Qt::Key_Equal) ? step : -step;
+        q += (key == Qt::Key_Plus || key == Qt::Key_Equal) ? step : -step;
         break;
     }
     case Qt::Key_Comma:
     case Qt::Key_Less:
-        if (IsSubMode() || b->type < 2 || b->type > 5) {
+        if (IsSubMode() || b.type < 2 || b.type > 5) {
             return;
         }
-        SetBandType(selected_, b->type - 1);
+        SetBandType(selected_, b.type - 1);
         break;
     case Qt::Key_Period:
     case Qt::Key_Greater:
-        if (IsSubMode() || b->type < 1 || b->type > 4) {
+        if (IsSubMode() || b.type < 1 || b.type > 4) {
             return;
         }
-        SetBandType(selected_, b->type + 1);
+        SetBandType(selected_, b.type + 1);
         break;
     default:
         return;
     }
-    ClampBand(selected_);
-    UpdateBandCurve(selected_);
+    if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down ||
+        key == Qt::Key_Plus || key == Qt::Key_Equal || key == Qt::Key_Minus ||
+        key == Qt::Key_Underscore) {
+        MoveBand(selected_, static_cast<double>(freq), static_cast<double>(gain),
+                 static_cast<double>(q));
+    } else {
+        // The (newly) selected band is held within its limits.
+        const EqEditBand& now = Band(selected_);
+        MoveBand(selected_, static_cast<double>(now.freq), static_cast<double>(now.gain),
+                 static_cast<double>(now.q));
+    }
     NotifyChanged(selected_);
 }

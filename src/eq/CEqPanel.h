@@ -1,9 +1,11 @@
 #pragma once
 // The large equaliser curve panel of every EQ page: the response of each band and of their
 // sum on a logarithmic 18 Hz .. 23 kHz plot, band markers to pick and drag, keyboard and
-// wheel editing and two context menus. The panel never writes to the processor: every change
-// goes to its owner page as a signal carrying the band record and its slot.
+// wheel editing and two context menus. The panel draws and edits the bands of an edit model
+// (its own unless the owner gives one) and never writes to the processor: every change goes to
+// its owner page as a signal carrying the band record and its slot.
 
+#include "dsp/EditableEqBands.h"
 #include "eq/EqGeometry.h"
 
 #include <QColor>
@@ -17,21 +19,14 @@
 
 class QMenu;
 
-// One band slot of the panel.
-struct EqPanelBand
+// What the panel draws of one band slot: where its marker was last drawn and its response.
+// The band's values are the edit model's (EqEditModel, the record both the panel and the band
+// list show).
+struct EqPanelView
 {
     float posX = 0.0f; // marker x relative to the plot's left edge (last drawn)
     float posY = 0.0f; // marker y relative to the plot's top edge
-    int index = 0;     // the slot number
-    int type = 1;      // filter type code 0..21
-    float freq = 100.0f;
-    float gain = 0.0f;
-    float q = 1.0f;
     std::array<float, kEqCurvePoints> curve{}; // dB at the display frequencies
-    float freqMin = 20.0f;
-    float freqMax = 20000.0f;
-    float gainMin = -15.0f;
-    float gainMax = 15.0f;
 };
 
 class CEqPanel : public QWidget
@@ -51,38 +46,48 @@ class CEqPanel : public QWidget
     Q_PROPERTY(QColor bypassColour MEMBER bypassColour_)
 
 public:
-    static constexpr int kSlots = 40;
+    static constexpr int kSlots = EqEditModel::kSlots;
     static constexpr int kSubKind = 2;
-    static constexpr int kSubVisible = 5;
+    static constexpr int kSubVisible = EqEditModel::kSubVisible;
 
     explicit CEqPanel(QWidget* parent = nullptr);
     ~CEqPanel() override;
 
-    // Owner operations. Each recomputes the touched curves and schedules a repaint.
+    // The edit model whose bands the panel shows and edits (the owner keeps it alive); the
+    // panel's own model until one is given.
+    void SetModel(EqEditModel* model);
+    EqEditModel& Model() { return *model_; }
+    const EqEditModel& Model() const { return *model_; }
+
+    // Owner operations: each is the model's edit, then the touched curves are recomputed and
+    // a repaint scheduled.
     void SetPanelKind(int kind);
     void SetBandCount(int n);
     void SetBandType(int i, int type);
     void SetBandGain(int i, double gain);
     void SetBandQ(int i, double q);
-    // Recomputes one band's curve (in SUB mode a visible band first hands its frequency and
-    // Q to its three companion stages). The owner calls it after writing `freq` itself.
+    void SetBandFreq(int i, double freq);
+    // Recomputes one band's curve (in SUB mode a visible band's companion stages too), after
+    // the model was changed by someone else.
     void UpdateBandCurve(int band);
+    // Every curve again from the model (after it was loaded).
+    void ModelChanged();
     void SetSubFilterType(int i, int type);
     void SetSubCrossover(int i, int shape);
     // The menu command handler: filter types 2025..2029, Copy 3025, Paste 3026, filter file
     // import 3027 and export 3028.
     void OnMenuCommand(int id);
 
-    // Band records: the owner reads them and writes `freq` (then calls UpdateBandCurve).
-    EqPanelBand& Band(int i);
-    const EqPanelBand& Band(int i) const;
-    int BandCount() const { return bandCount_; }
-    int Kind() const { return kind_; }
-    bool IsSubMode() const { return kind_ == kSubKind; }
+    // Band records (the model's) and what the panel draws of them.
+    const EqEditBand& Band(int i) const { return model_->Band(i); }
+    const EqPanelView& View(int i) const;
+    int BandCount() const { return model_->BandCount(); }
+    int Kind() const { return model_->Kind(); }
+    bool IsSubMode() const { return model_->IsSub(); }
     // Bands with a marker: 5 in SUB mode, else bandCount.
-    int VisibleCount() const;
+    int VisibleCount() const { return model_->VisibleCount(); }
     // Slots of the three companion stages of visible SUB band k (0..4).
-    static std::array<int, 3> SubCompanions(int k);
+    static std::array<int, 3> SubCompanions(int k) { return EqEditModel::SubCompanions(k); }
 
     int Selected() const { return selected_; }
     void SetSelected(int slot);
@@ -112,7 +117,7 @@ public:
 
 signals:
     // EQ_BAND_CHANGED: a band was picked by a press or changed by drag, key, wheel or menu.
-    void BandChanged(const EqPanelBand& band, int slot);
+    void BandChanged(const EqEditBand& band, int slot);
     // EQ_BAND_NONE: the left button was released after a press that hit no band.
     void BandNone();
     // EQ_COPY_PASTE: action 0 Copy, 1 Paste; kind is the panel's kind.
@@ -120,7 +125,7 @@ signals:
     // A filter file for the whole EQ: action 0 import, 1 export; kind is the panel's kind.
     void FilterFile(int action, int kind);
     // EQ_BAND_PICKED: a band was picked with a digit key.
-    void BandPicked(const EqPanelBand& band, int slot);
+    void BandPicked(const EqEditBand& band, int slot);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -148,8 +153,8 @@ private:
     void PlaceMarkers();
     void StoreMarker(int slot);
     void NotifyChanged(int slot);
-    void ClampBand(int slot);
-    void SetSubStages(int i, const std::array<int, 4>& codes);
+    // A drag, key or wheel leaves the band at these values (the model limits them).
+    void MoveBand(int slot, double freq, double gain, double q);
     void PickDigit(int slot);
     void InvalidateGrid();
     const QPixmap& GridLayer();
@@ -157,8 +162,9 @@ private:
     void DrawValueLabels(QPainter& p, int slot) const;
     void DrawInfoLine(QPainter& p, int slot) const;
 
-    std::array<EqPanelBand, kSlots> bands_{};
-    int bandCount_ = 10;
+    EqEditModel ownModel_;
+    EqEditModel* model_ = &ownModel_;
+    std::array<EqPanelView, kSlots> views_{};
     int selected_ = -1;
     int hover_ = -1;
     bool leftDown_ = false;
@@ -169,11 +175,8 @@ private:
     int grabX_ = 0;
     int grabY_ = 0;
     bool bypass_ = false;
-    int kind_ = 0;
     int language_ = 0;
     EqAxes axes_;
-    double editGainMin_ = -15.0;
-    double editGainMax_ = 15.0;
 
     std::array<float, kEqCurvePoints> sum_{};
     QPainterPath sumPath_;

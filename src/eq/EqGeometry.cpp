@@ -133,26 +133,6 @@ int InfoGainLevel(float gainDb)
     return 2;
 }
 
-bool IsSlopeType(int type)
-{
-    return type == 2 || type == 3 || (type >= 6 && type <= 21);
-}
-
-bool HasUserGain(int type)
-{
-    return type == 1 || type == 4 || type == 5;
-}
-
-double MaxQForType(int type)
-{
-    return (type >= 2 && type <= 5) ? 2.0 : 30.0;
-}
-
-bool GainForcedZero(int type)
-{
-    return type == 2 || type == 3 || type > 5;
-}
-
 double ArrowKeyFrequency(double freqHz, bool up, bool ctrl)
 {
     double step = 2.0;

@@ -3,6 +3,8 @@
 // frequencies, a band's display response and the helpers of the value labels. No widget is
 // needed, so every rule here is testable on its own.
 
+#include "dsp/EqBandRules.h" // the band rules the panels draw and edit by
+
 #include <array>
 #include <string>
 
@@ -60,15 +62,6 @@ int PeqPeakIndex(double freqHz, int plotWidth);
 
 // Colour class of the info line's gain: 0 green (-6..6), 1 yellow (6 < |g| < 10.1), 2 red.
 int InfoGainLevel(float gainDb);
-
-// Low-pass and high-pass section codes whose filled area reaches down to the plot bottom.
-bool IsSlopeType(int type);
-// Types whose gain the user may set: PEQ, LS and HS.
-bool HasUserGain(int type);
-// Q limits of a type: 0.1..30 for PEQ and every other code, 0.1..2 for LP, HP, LS and HS.
-double MaxQForType(int type);
-// Stored gain forced to 0 for LP, HP and every code above 5.
-bool GainForcedZero(int type);
 
 // Left/Right arrow frequency step: 100 Hz above 10 kHz, 10 above 1 kHz, 5 above 100 Hz,
 // else 2; Ctrl adds 1 Hz. Returns the new frequency (not clamped).

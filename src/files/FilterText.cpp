@@ -1,6 +1,8 @@
 #include "files/FilterText.h"
 
+#include "dsp/EqBandRules.h"
 #include "i18n/Language.h"
+#include "model/CellRanges.h"
 
 #include <algorithm>
 #include <array>
@@ -11,17 +13,8 @@
 
 namespace {
 
-// Band limits of the EQ editors: gain in dB, frequency in Hz, Q by type.
-constexpr double kMaxGainDb = 15.0;
-constexpr double kMinFreq = 20.0;
-constexpr double kMaxFreq = 20000.0;
-constexpr double kMinQ = 0.1;
-constexpr double kMaxPeakQ = 30.0;
-constexpr double kMaxOtherQ = 2.0;
+// The band limits are the EQ editors' (EqBandRules.h).
 constexpr double kDefaultQ = 0.707;
-constexpr double kFlatQ = 1.41;
-// Type codes above this design an all-pass: nothing a filter file can say.
-constexpr int kLastCrossoverCode = 21;
 // Lines a summary names one by one; the rest are counted.
 constexpr std::size_t kNotesListed = 12;
 
@@ -468,15 +461,16 @@ EqImport MapFiltersToEq(const FilterTextParse& parse, const EqImportTarget& targ
     for (const TextFilter& f : parse.filters) {
         EqBand b;
         b.type = Type(f.shape);
-        const bool pass = b.type == EQ_TYPE_LP || b.type == EQ_TYPE_HP;
-        b.gain =
-            pass ? 0.0
-                 : Clamp(f.gainDb, -kMaxGainDb, kMaxGainDb, f.line, T().gainLimit, 1, out.limited);
-        b.freq = static_cast<int>(std::lround(
-            Clamp(f.freqHz, kMinFreq, kMaxFreq, f.line, T().freqLimit, 1, out.limited)));
-        const double maxQ = b.type == EQ_TYPE_PEQ ? kMaxPeakQ : kMaxOtherQ;
-        b.q = target.subSlots && pass ? f.q
-                                      : Clamp(f.q, kMinQ, maxQ, f.line, T().qLimit, 3, out.limited);
+        const bool pass = IsPassType(b.type);
+        b.gain = pass ? 0.0
+                      : Clamp(f.gainDb, -kBandGainLimitDb, kBandGainLimitDb, f.line, T().gainLimit,
+                              1, out.limited);
+        b.freq = static_cast<int>(std::lround(Clamp(f.freqHz, kBandFreqMinHz, kBandFreqMaxHz,
+                                                    f.line, T().freqLimit, 1, out.limited)));
+        const double maxQ = MaxQForType(b.type);
+        b.q = target.subSlots && pass
+                  ? f.q
+                  : Clamp(f.q, kBandQMin, maxQ, f.line, T().qLimit, 3, out.limited);
         out.bands.push_back(b);
     }
     out.imported = count;
@@ -486,11 +480,11 @@ EqImport MapFiltersToEq(const FilterTextParse& parse, const EqImportTarget& targ
         b.type = EQ_TYPE_PEQ;
         b.gain = 0.0;
         b.freq = 1000;
-        b.q = kFlatQ;
+        b.q = kChosenPeqQ;
         if (i < static_cast<int>(target.current.size())) {
             const EqBand& now = target.current[static_cast<size_t>(i)];
-            b.freq = std::clamp(now.freq, static_cast<int>(kMinFreq), static_cast<int>(kMaxFreq));
-            if (now.type == EQ_TYPE_PEQ && now.q >= kMinQ && now.q <= kMaxPeakQ) {
+            b.freq = static_cast<int>(LimitBandFreq(now.freq));
+            if (now.type == EQ_TYPE_PEQ && now.q >= kBandQMin && now.q <= MaxQForType(now.type)) {
                 b.q = now.q;
             }
         }
@@ -533,9 +527,10 @@ std::string FormatFilterText(std::string_view eqName, const std::vector<EqBand>&
             kind = "LSC";
         } else if (b.type == EQ_TYPE_HS) {
             kind = "HSC";
-        } else if (b.type >= EQ_TYPE_LP && b.type <= kLastCrossoverCode) {
-            // Plain pass filters and the crossover sections: even codes pass the lows.
-            kind = b.type % 2 == 0 ? "LPQ" : "HPQ";
+        } else if (IsPassType(b.type) && b.type <= kBandTypeMax) {
+            // Plain pass filters and the crossover sections, as the side they pass (codes
+            // above the last design an all-pass: nothing a filter file can say).
+            kind = ShownBandType(b.type) == EQ_TYPE_LP ? "LPQ" : "HPQ";
             withGain = false;
         } else {
             continue; // a band that is off

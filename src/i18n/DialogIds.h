@@ -54,3 +54,4 @@ inline constexpr int IDC_SSVC_CENTER = 1407;        // "居中" / "Center"
 inline constexpr int IDC_SSVC_LISTENER = 1408;      // "听众位置" / "Listener location"
 inline constexpr int IDC_SSVC_SOURCES = 1409;       // "声源的位置" / "Audio source location"
 inline constexpr int IDC_SSVC_SPEAKER_FIRST = 1411; // 1411..1418: points 1..8 (Main L .. Top R)
+inline constexpr int IDC_SSVC_DELAYS = 1420; // "按位置设置延时" / "Delays from positions"

@@ -1,5 +1,6 @@
 #include "model/CellRanges.h"
 
+#include "model/Outputs.h"
 #include "model/ParamIds.h"
 
 #include <algorithm>
@@ -44,55 +45,40 @@ constexpr CellRange GateTime(int cell, const char* what)
     return Row(cell, K::GateTime, 1, 100, 1, what);
 }
 
-// The cells every output has, from its mix cells on: the compressor group, the delays and
-// the mute. Main, Rear and Top are stereo (two delays and a surround cell); Center and Sub
-// are mono.
-struct OutputCells
-{
-    int mix;      // first of the four mix cells
-    int eqBypass; // then compressor bypass and its four cells follow
-    int delay;    // first delay cell
-    bool stereo;
-    double musicMixMax;
-};
-
-constexpr void AddOutput(std::array<CellRange, kCellCount>& t, const OutputCells& o)
+// The cells of one output of the output table: its mix, EQ bypass, compressor, delays, mute
+// and (Main, Rear and Top) SRS 3D.
+void AddOutput(std::array<CellRange, kCellCount>& t, const OutputCells& o)
 {
     auto put = [&t](const CellRange& r) { t[static_cast<size_t>(r.cell - kFirstCell)] = r; };
-    put(Percent(o.mix + 0, 100, "output mix of the direct mic sound"));
-    put(Percent(o.mix + 1, 100, "output mix of the reverb"));
-    put(Percent(o.mix + 2, 100, "output mix of the echo"));
-    if (o.musicMixMax > 100) {
-        // The Sub's music cell holds three times its slider position (0..100).
-        put(Row(o.mix + 3, K::Percent, 0, o.musicMixMax, 3, "output mix of the music"));
-    } else {
-        put(Percent(o.mix + 3, 100, "output mix of the music"));
-    }
+    put(Percent(o.mix[MIX_DIRECT], kMixMax, "output mix of the direct mic sound"));
+    put(Percent(o.mix[MIX_REVERB], kMixMax, "output mix of the reverb"));
+    put(Percent(o.mix[MIX_ECHO], kMixMax, "output mix of the echo"));
+    // A music cell may hold a multiple of its slider position (the Sub's three times).
+    put(Row(o.mix[MIX_MUSIC], K::Percent, 0, kMixMax * o.musicMixScale, o.musicMixScale,
+            "output mix of the music"));
     put(Switch(o.eqBypass, "output EQ bypassed"));
-    put(Switch(o.eqBypass + 1, "output compressor off (1) or on (0)"));
-    put(Row(o.eqBypass + 2, K::Decibels, -60, 0, 1, "compressor threshold"));
-    put(Row(o.eqBypass + 3, K::Ratio, 1, 30, 0.1, "compressor ratio"));
-    put(Row(o.eqBypass + 4, K::Milliseconds, 1, 100, 1, "compressor attack time"));
-    put(Row(o.eqBypass + 5, K::Milliseconds, 1, 1000, 1, "compressor release time"));
-    int at = o.delay;
-    if (o.stereo) {
-        put(Delay(at++, "left delay"));
-        put(Delay(at++, "right delay"));
-        put(Switch(at++, "left delay switched off"));
-        put(Switch(at++, "right delay switched off"));
-        put(Switch(at++, "left delay mode (1 = whole channel)"));
-        put(Switch(at++, "right delay mode (1 = whole channel)"));
-        put(Switch(at++, "output mute"));
-        put(Row(at++, K::Percent, 0, 50, 1, "SRS 3D surround width"));
-    } else {
-        put(Delay(at++, "delay"));
-        put(Switch(at++, "delay switched off"));
-        put(Switch(at++, "delay mode (1 = whole channel)"));
-        put(Switch(at++, "output mute"));
+    put(Switch(o.compBypass, "output compressor off (1) or on (0)"));
+    put(Row(o.compBypass + 1, K::Decibels, -60, 0, 1, "compressor threshold"));
+    put(Row(o.compBypass + 2, K::Ratio, 1, 30, 0.1, "compressor ratio"));
+    put(Row(o.compBypass + 3, K::Milliseconds, 1, 100, 1, "compressor attack time"));
+    put(Row(o.compBypass + 4, K::Milliseconds, 1, 1000, 1, "compressor release time"));
+    const char* const delays[2] = {"left delay", "right delay"};
+    const char* const offs[2] = {"left delay switched off", "right delay switched off"};
+    const char* const modes[2] = {"left delay mode (1 = whole channel)",
+                                  "right delay mode (1 = whole channel)"};
+    for (size_t i = 0; i < static_cast<size_t>(o.sideCount); ++i) {
+        const OutputDelaySide& side = o.sides[i];
+        put(Delay(side.delayCell, o.stereo ? delays[i] : "delay"));
+        put(Switch(side.offCell, o.stereo ? offs[i] : "delay switched off"));
+        put(Switch(side.modeCell, o.stereo ? modes[i] : "delay mode (1 = whole channel)"));
+    }
+    put(Switch(o.mute, "output mute"));
+    if (o.surround != 0) {
+        put(Row(o.surround, K::Percent, 0, kSurroundMax, 1, "SRS 3D surround width"));
     }
 }
 
-constexpr std::array<CellRange, kCellCount> BuildTable()
+std::array<CellRange, kCellCount> BuildTable()
 {
     std::array<CellRange, kCellCount> t{};
     auto put = [&t](const CellRange& r) { t[static_cast<size_t>(r.cell - kFirstCell)] = r; };
@@ -175,11 +161,9 @@ constexpr std::array<CellRange, kCellCount> BuildTable()
     put(GateTime(PRM_MUSIC_NG_RELEASE, "music noise gate release (101 - slider)"));
 
     // Outputs.
-    AddOutput(t, {PRM_MAIN_MIX_DIRECT, PRM_MAIN_EQ_BYPASS, PRM_MAINL_DELAY, true, 100});
-    AddOutput(t, {PRM_REAR_MIX_DIRECT, PRM_REAR_EQ_BYPASS, PRM_REARL_DELAY, true, 100});
-    AddOutput(t, {PRM_TOP_MIX_DIRECT, PRM_TOP_EQ_BYPASS, PRM_TOPL_DELAY, true, 100});
-    AddOutput(t, {PRM_CENTER_MIX_DIRECT, PRM_CENTER_EQ_BYPASS, PRM_CENTER_DELAY, false, 100});
-    AddOutput(t, {PRM_SUB_MIX_DIRECT, PRM_SUB_EQ_BYPASS, PRM_SUB_DELAY, false, 300});
+    for (const OutputCells& o : AllOutputs()) {
+        AddOutput(t, o);
+    }
 
     // Features.
     put(Switch(PRM_MUSIC_AGC_ON, "music AGC on"));
@@ -191,19 +175,12 @@ constexpr std::array<CellRange, kCellCount> BuildTable()
     return t;
 }
 
-constexpr std::array<CellRange, kCellCount> kTable = BuildTable();
-
-constexpr bool EveryCellHasItsRow()
+// Built on first use: the output rows come from the output table.
+const std::array<CellRange, kCellCount>& Table()
 {
-    for (size_t i = 0; i < kTable.size(); ++i) {
-        if (kTable[i].cell != kFirstCell + static_cast<int>(i) || kTable[i].what == nullptr ||
-            kTable[i].min > kTable[i].max) {
-            return false;
-        }
-    }
-    return true;
+    static const std::array<CellRange, kCellCount> table = BuildTable();
+    return table;
 }
-static_assert(EveryCellHasItsRow(), "every cell 26..184 needs its own row");
 
 constexpr std::array<int, 2> kSwitchChoices{0, 1};
 constexpr std::array<int, 2> kRoutingChoices{0, 100};
@@ -271,7 +248,7 @@ uint8_t LimitCoordinate(uint8_t byte)
 
 std::span<const CellRange> AllCellRanges()
 {
-    return kTable;
+    return Table();
 }
 
 const CellRange* FindCellRange(int cell)
@@ -279,7 +256,7 @@ const CellRange* FindCellRange(int cell)
     if (!ParamStoreCells::IsCell(cell)) {
         return nullptr;
     }
-    return &kTable[static_cast<size_t>(cell - kFirstCell)];
+    return &Table()[static_cast<size_t>(cell - kFirstCell)];
 }
 
 const CellRange* FindCellRange(std::string_view name)
@@ -291,7 +268,7 @@ const CellRange* FindCellRange(std::string_view name)
     if (upper.rfind("PRM_", 0) != 0) {
         upper = "PRM_" + upper;
     }
-    for (const CellRange& r : kTable) {
+    for (const CellRange& r : Table()) {
         if (upper == ParamCellName(r.cell)) {
             return &r;
         }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 namespace {
+// The one table of the outputs, in the navigation bar's order.
 const std::array<OutputCells, 5> kOutputs = {{
     {5,
      5,
@@ -15,35 +16,92 @@ const std::array<OutputCells, 5> kOutputs = {{
      PRM_MAIN_SURROUND,
      PRM_MAIN_MUTE,
      PRM_MAIN_EQ_BYPASS,
-     "main"},
+     "main",
+     1,
+     true,
+     PRM_MAIN_COMP_BYPASS,
+     19,
+     20,
+     COMP_MAIN,
+     0,
+     {{{DELAY_MAIN_L, "main-l", PRM_MAINL_DELAY, 21, PRM_MAINL_DELAY_OFF, 23, PRM_MAINL_DELAY_MODE,
+        25, 10},
+       {DELAY_MAIN_R, "main-r", PRM_MAINR_DELAY, 22, PRM_MAINR_DELAY_OFF, 24, PRM_MAINR_DELAY_MODE,
+        26, 12}}},
+     2},
     {3,
      7,
      {PRM_CENTER_MIX_DIRECT, PRM_CENTER_MIX_REVERB, PRM_CENTER_MIX_ECHO, PRM_CENTER_MIX_MUSIC},
      0,
      PRM_CENTER_MUTE,
      PRM_CENTER_EQ_BYPASS,
-     "center"},
+     "center",
+     1,
+     false,
+     PRM_CENTER_COMP_BYPASS,
+     17,
+     18,
+     COMP_CENTER,
+     2,
+     {{{DELAY_CENTER, "center", PRM_CENTER_DELAY, 19, PRM_CENTER_DELAY_OFF, 20,
+        PRM_CENTER_DELAY_MODE, 21, 10},
+       {}}},
+     1},
     {2,
      8,
      {PRM_SUB_MIX_DIRECT, PRM_SUB_MIX_REVERB, PRM_SUB_MIX_ECHO, PRM_SUB_MIX_MUSIC},
      0,
      PRM_SUB_MUTE,
      PRM_SUB_EQ_BYPASS,
-     "sub"},
+     "sub",
+     kSubMusicScale,
+     false,
+     PRM_SUB_COMP_BYPASS,
+     27,
+     28,
+     COMP_SUB,
+     3,
+     {{{DELAY_SUB, "sub", PRM_SUB_DELAY, 29, PRM_SUB_DELAY_OFF, 30, PRM_SUB_DELAY_MODE, 31, 20},
+       {}}},
+     1},
     {4,
      6,
      {PRM_REAR_MIX_DIRECT, PRM_REAR_MIX_REVERB, PRM_REAR_MIX_ECHO, PRM_REAR_MIX_MUSIC},
      PRM_REAR_SURROUND,
      PRM_REAR_MUTE,
      PRM_REAR_EQ_BYPASS,
-     "rear"},
+     "rear",
+     1,
+     true,
+     PRM_REAR_COMP_BYPASS,
+     19,
+     20,
+     COMP_REAR,
+     1,
+     {{{DELAY_REAR_L, "rear-l", PRM_REARL_DELAY, 21, PRM_REARL_DELAY_OFF, 23, PRM_REARL_DELAY_MODE,
+        25, 10},
+       {DELAY_REAR_R, "rear-r", PRM_REARR_DELAY, 22, PRM_REARR_DELAY_OFF, 24, PRM_REARR_DELAY_MODE,
+        26, 12}}},
+     2},
     {11,
      9,
      {PRM_TOP_MIX_DIRECT, PRM_TOP_MIX_REVERB, PRM_TOP_MIX_ECHO, PRM_TOP_MIX_MUSIC},
      PRM_TOP_SURROUND,
      PRM_TOP_MUTE,
      PRM_TOP_EQ_BYPASS,
-     "top"},
+     "top",
+     1,
+     true,
+     PRM_TOP_COMP_BYPASS,
+     19,
+     20,
+     COMP_TOP,
+     4,
+     {{{DELAY_TOP_L, "top-l", PRM_TOPL_DELAY, 21, PRM_TOPL_DELAY_OFF, 23, PRM_TOPL_DELAY_MODE, 25,
+        10},
+       {DELAY_TOP_R, "top-r", PRM_TOPR_DELAY, 22, PRM_TOPR_DELAY_OFF, 24, PRM_TOPR_DELAY_MODE, 26,
+        12}}},
+     2},
 }};
 
 bool ValidSource(int source)
@@ -51,9 +109,10 @@ bool ValidSource(int source)
     return source >= MIX_DIRECT && source <= MIX_MUSIC;
 }
 
-bool SubMusic(const OutputCells& o, int source)
+// The scale of a mix cell: the music cell's own, 1 for the others.
+int MixScale(const OutputCells& o, int source)
 {
-    return o.mix[MIX_MUSIC] == PRM_SUB_MIX_MUSIC && source == MIX_MUSIC;
+    return source == MIX_MUSIC ? o.musicMixScale : 1;
 }
 } // namespace
 
@@ -82,6 +141,47 @@ const OutputCells* OutputNamed(const char* name)
     return nullptr;
 }
 
+const OutputCells* OutputOfCompressor(CompressorOutput compressor)
+{
+    for (const OutputCells& o : kOutputs) {
+        if (o.compressor == compressor) {
+            return &o;
+        }
+    }
+    return nullptr;
+}
+
+const OutputCells* OutputShownAt(int shownOrder)
+{
+    for (const OutputCells& o : kOutputs) {
+        if (o.shownOrder == shownOrder) {
+            return &o;
+        }
+    }
+    return nullptr;
+}
+
+const OutputCells* OutputOfSide(DelaySide side)
+{
+    for (const OutputCells& o : kOutputs) {
+        for (int i = 0; i < o.sideCount; ++i) {
+            if (o.sides[static_cast<size_t>(i)].side == side) {
+                return &o;
+            }
+        }
+    }
+    return nullptr;
+}
+
+const OutputDelaySide* DelaySideRow(DelaySide side)
+{
+    const OutputCells* o = OutputOfSide(side);
+    if (o == nullptr) {
+        return nullptr;
+    }
+    return o->sides[0].side == side ? &o->sides[0] : &o->sides[1];
+}
+
 int OutputMixPosition(int pageKind, int source)
 {
     const OutputCells* o = OutputOf(pageKind);
@@ -89,7 +189,7 @@ int OutputMixPosition(int pageKind, int source)
         return -1;
     }
     const int cell = ParamStore.GetInt(o->mix[static_cast<size_t>(source)]);
-    return SubMusic(*o, source) ? cell / kSubMusicScale : cell;
+    return cell / MixScale(*o, source);
 }
 
 bool SetOutputMix(int pageKind, int source, int position)
@@ -99,8 +199,7 @@ bool SetOutputMix(int pageKind, int source, int position)
         return false;
     }
     const int p = std::clamp(position, 0, kMixMax);
-    return SetParamCell(o->mix[static_cast<size_t>(source)],
-                        SubMusic(*o, source) ? kSubMusicScale * p : p);
+    return SetParamCell(o->mix[static_cast<size_t>(source)], MixScale(*o, source) * p);
 }
 
 bool SetOutputSurround(int pageKind, int value)

@@ -22,8 +22,12 @@
 
 namespace {
 // The mute boxes in their order on the page.
-constexpr std::array<int, 5> kMuteKinds = {EQ_KIND_MAIN, EQ_KIND_REAR, EQ_KIND_CENTER, EQ_KIND_SUB,
-                                           EQ_KIND_TOP};
+// The mute boxes stand in the outputs' shown order (Main, Rear, Center, Sub, Top); their
+// captions below follow it.
+int MuteKind(size_t box)
+{
+    return OutputShownAt(static_cast<int>(box))->pageKind;
+}
 constexpr TextPair kMuteTexts[5] = {{"前置静音", "Main Mute"},
                                     {"后置静音", "Rear Mute"},
                                     {"中置静音", "Center Mute"},
@@ -212,7 +216,7 @@ void CDialogOutput::Refresh()
     nav_->SetCurrent(PageKind::Output, kind_);
     // 7. The five mutes.
     for (size_t i = 0; i < 5; ++i) {
-        mutes_[i]->setChecked(OutputMuted(kMuteKinds[i]));
+        mutes_[i]->setChecked(OutputMuted(MuteKind(i)));
     }
 }
 
@@ -262,7 +266,7 @@ void CDialogOutput::OnMuteClicked(int index, bool checked)
         return;
     }
     // Each box mutes its own output, whatever output is shown.
-    SetOutputMute(kMuteKinds[static_cast<size_t>(index)], checked);
+    SetOutputMute(MuteKind(static_cast<size_t>(index)), checked);
 }
 
 static const PageRegistration

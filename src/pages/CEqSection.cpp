@@ -2,6 +2,7 @@
 
 #include "controls/CXBmpSlider.h"
 #include "dsp/Crossover.h"
+#include "dsp/EqBandRules.h"
 #include "dsp/EqBands.h"
 #include "eq/CEqBandList.h"
 #include "eq/CEqPanel.h"
@@ -23,37 +24,22 @@
 namespace {
 constexpr int kCrossoverHeight = 22;
 
-EqBand RecordOf(const EqPanelBand& b)
-{
-    EqBand r;
-    r.gain = static_cast<double>(b.gain);
-    r.freq = static_cast<int>(std::lround(b.freq));
-    r.q = static_cast<double>(b.q);
-    r.type = b.type;
-    return r;
-}
-
-// The low-pass or high-pass family of a Sub slot's visible band: the pass types and every
-// crossover stage code.
-bool PassFamily(int type)
-{
-    return type == EQ_TYPE_LP || type == EQ_TYPE_HP || type > 5;
-}
 } // namespace
 
 CEqSection::CEqSection(QWidget* page, int dialogId) : QObject(page), page_(page)
 {
     panel_ = new CEqPanel(page);
     panel_->setObjectName(QStringLiteral("eqPanel"));
+    panel_->SetModel(&model_);
     bands_ = new CEqBandList(page);
     bands_->SetDialogId(dialogId);
     bands_->SetBandWriter([this](int slot, const EqBand&) { WriteBand(slot); });
     bands_->AttachPanel(panel_);
     // After the band list has shown the band: the Sub's crossover controls follow it.
     connect(panel_, &CEqPanel::BandChanged, this,
-            [this](const EqPanelBand&, int slot) { AfterBandShown(slot); });
+            [this](const EqEditBand&, int slot) { AfterBandShown(slot); });
     connect(panel_, &CEqPanel::BandPicked, this,
-            [this](const EqPanelBand&, int slot) { AfterBandShown(slot); });
+            [this](const EqEditBand&, int slot) { AfterBandShown(slot); });
     connect(panel_, &CEqPanel::BandNone, this, [this] { HideCrossover(); });
     connect(panel_, &CEqPanel::CopyPaste, this, [this](int action, int) { CopyPaste(action); });
     connect(panel_, &CEqPanel::FilterFile, this, [this](int action, int) { FilterFile(action); });
@@ -162,7 +148,7 @@ void CEqSection::ReloadBands()
     panel_->update();
     panel_->setFocus(Qt::OtherFocusReason);
     SetKind(kind_);
-    LoadPanelBands(*panel_, kind_, panel_->BandCount(), maxType_);
+    LoadPanelBands(*panel_, panel_->BandCount(), maxType_);
     if (bands_->EditBand() == -1) {
         bands_->CloseEditor();
         bands_->SetBandCount(Rows());
@@ -235,28 +221,11 @@ int CEqSection::EditBand() const
 
 void CEqSection::WriteBand(int slot)
 {
-    if (kind_ != EQ_KIND_SUB) {
-        const EqPanelBand& b = panel_->Band(slot);
-        SetEqBand(kind_, slot, b.type, static_cast<double>(b.gain),
-                  static_cast<int>(std::lround(b.freq)), static_cast<double>(b.q));
-        return;
+    // On the Sub the whole slot the band belongs to.
+    model_.Write(slot);
+    if (kind_ == EQ_KIND_SUB) {
+        ShowCrossoverFor(EqEditModel::SubSlotOf(slot));
     }
-    // A Sub slot is written whole: its visible band and the three stages behind it.
-    int k = slot;
-    if (slot >= CEqPanel::kSubVisible) {
-        k = (slot - CEqPanel::kSubVisible) / 3;
-    }
-    if (k < 0 || k >= kSubSlotCount) {
-        return;
-    }
-    std::array<EqBand, kStagesPerSubSlot> stages;
-    stages[0] = RecordOf(panel_->Band(k));
-    const std::array<int, 3> companions = CEqPanel::SubCompanions(k);
-    for (size_t i = 0; i < 3; ++i) {
-        stages[i + 1] = RecordOf(panel_->Band(companions[i]));
-    }
-    WriteSubSlot(k, stages);
-    ShowCrossoverFor(k);
 }
 
 void CEqSection::AfterBandShown(int slot)
@@ -279,17 +248,10 @@ void CEqSection::ShowCrossoverFor(int slot)
         return;
     }
     crossSlot_ = slot;
-    const int type = panel_->Band(slot).type;
-    if (!PassFamily(type)) {
+    if (!IsPassType(model_.Band(slot).type)) {
         return;
     }
-    SubSlotStages stages{};
-    stages[0] = type;
-    const std::array<int, 3> companions = CEqPanel::SubCompanions(slot);
-    for (size_t i = 0; i < 3; ++i) {
-        stages[i + 1] = panel_->Band(companions[i]).type;
-    }
-    const SubSlotMatch match = RecogniseSubSlot(stages);
+    const SubSlotMatch match = RecogniseSubSlot(model_.SubSlotCodes(slot));
     crossover_->setCurrentIndex(match.found && match.kind >= 0 ? match.kind : -1);
     PlaceCrossover();
     crossLabel_->show();

@@ -1,8 +1,9 @@
 #pragma once
 // The equaliser section of a page: the EQ panel, its band list and band editor, and (on the
-// Sub) the crossover drop-down, driven together for one EQ at a time. It loads the bands from
-// the band memory, writes every edit through the EQ's member of the SetEqBand family (the Sub
-// a whole slot of four stages at once), and answers the shell's bypass box, reset and
+// Sub) the crossover drop-down, driven together for one EQ at a time. It keeps the EQ's edit
+// model (EqEditModel), which the panel and the list show; it loads the bands from the band
+// memory and writes every edit through the model (the EQ's member of the SetEqBand family,
+// the Sub a whole slot of four stages at once), and answers the shell's bypass box, reset and
 // Ctrl + digit. Copy and paste go through the program-wide copy slot. Wheel messages over
 // the page reach the focused panel or slider.
 //
@@ -13,6 +14,7 @@
 //   eq_->Refresh();
 // and returns it from CPageBase::Eq().
 
+#include "dsp/EditableEqBands.h"
 #include "eq/FilterFileDialogs.h"
 #include "pageapi/PageRegistry.h"
 
@@ -102,6 +104,8 @@ private:
     void PlaceCrossover();
 
     QWidget* page_;
+    // The bands being edited: the panel and the band list are views of it.
+    EqEditModel model_;
     FilterFileUi filterFileUi_ = DefaultFilterFileUi();
     int kind_ = -1;
     int maxType_ = 5;

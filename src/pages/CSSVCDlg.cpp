@@ -20,6 +20,10 @@
 #include <QVBoxLayout>
 
 namespace {
+// The notice after "Delays from positions"; the delay page shows the delays themselves.
+constexpr TextPair kDelaysSetText{"已按位置设置各路延时，可在“延时调整”中查看",
+                                  "Delays set from the positions: see Delay"};
+constexpr int kDelaysNoticeMs = 2500;
 // Position edit captions of points 1..8.
 const char* const kPointCaptions[] = {"前置左", "中置",   "前置右", "后置左",
                                       "超低",   "后置右", "顶置左", "顶置右"};
@@ -165,6 +169,13 @@ void CSSVCDlg::BuildControls()
         addRow(sourceGrid, point - 1, point, caption);
     }
     side->addWidget(sources);
+
+    // The delays that make every speaker's sound reach the listener together.
+    delays_ = new QPushButton(this);
+    delays_->setObjectName(QStringLiteral("delaysFromPositions"));
+    delays_->setAutoDefault(false);
+    texts_.Bind(delays_, IDC_SSVC_DELAYS, QStringLiteral("按位置设置延时"));
+    side->addWidget(delays_);
     side->addStretch(1);
 
     panel_ = new CSSVolumePanel(this);
@@ -185,6 +196,7 @@ void CSSVCDlg::BuildControls()
     connect(modify_, &QPushButton::clicked, this, &CSSVCDlg::OnModify);
     connect(reset_, &QPushButton::clicked, this, &CSSVCDlg::OnReset);
     connect(center_, &QPushButton::clicked, this, &CSSVCDlg::OnCenter);
+    connect(delays_, &QPushButton::clicked, this, &CSSVCDlg::OnDelays);
     connect(widthSpin_, &CSpinButton::Stepped, this,
             [this](int w) { ApplyRoomSize(w, lengthSpin_->GetPos()); });
     connect(lengthSpin_, &CSpinButton::Stepped, this,
@@ -315,6 +327,12 @@ void CSSVCDlg::OnCenter()
     CenterSoundFieldListener();
     ShowPoint(SF_LISTENER, 0.0f, 0.0f, true);
     ShowLevels();
+}
+
+void CSSVCDlg::OnDelays()
+{
+    SetDelaysFromPositions();
+    shell_->ShowInfo(QString::fromUtf8(kDelaysSetText.Text()), kDelaysNoticeMs);
 }
 
 void CSSVCDlg::OnReset()

@@ -42,6 +42,7 @@ public:
     QPushButton* ModifyButton() const { return modify_; }
     QPushButton* ResetButton() const { return reset_; }
     QPushButton* CenterButton() const { return center_; }
+    QPushButton* DelaysButton() const { return delays_; }
     CSSVolumePanel* Panel() const { return panel_; }
     COutputNavBar* NavBar() const { return nav_; }
 
@@ -63,6 +64,7 @@ private:
     void OnModify();
     void OnCenter();
     void OnReset();
+    void OnDelays();
 
     PageShell* shell_;
     DialogTextBinder texts_;
@@ -75,6 +77,7 @@ private:
     QPushButton* modify_ = nullptr;
     QPushButton* reset_ = nullptr;
     QPushButton* center_ = nullptr;
+    QPushButton* delays_ = nullptr;
     std::array<QLineEdit*, 9> xEdits_{};
     std::array<QLineEdit*, 9> yEdits_{};
     std::array<CSpinButton*, 9> xSpins_{};

@@ -15,32 +15,10 @@ int UserType(int type)
 }
 } // namespace
 
-int SubStageOfPanelSlot(int slot)
+void LoadPanelBands(CEqPanel& panel, int count, int maxType)
 {
-    if (slot < CEqPanel::kSubVisible) {
-        return 4 * slot;
-    }
-    const int j = slot - CEqPanel::kSubVisible;
-    return 4 * (j / 3) + 1 + j % 3;
-}
-
-void LoadPanelBands(CEqPanel& panel, int kind, int count, int maxType)
-{
-    const bool sub = panel.IsSubMode();
-    for (int i = 0; i < count; ++i) {
-        const EqBand stored = LoadKindBand(kind, sub ? SubStageOfPanelSlot(i) : i);
-        EqPanelBand& band = panel.Band(i);
-        const EqBand previous{static_cast<double>(band.gain), static_cast<int>(band.freq),
-                              static_cast<double>(band.q), band.type};
-        const EqBand b = ClampLoadedBand(stored, previous, maxType);
-        band.type = b.type;
-        band.gain = static_cast<float>(b.gain);
-        if (stored.freq != 0) {
-            band.freq = static_cast<float>(b.freq);
-        }
-        band.q = static_cast<float>(b.q);
-        panel.UpdateBandCurve(i);
-    }
+    panel.Model().Load(count, maxType);
+    panel.ModelChanged();
 }
 
 void LoadSmallPanelBands(CSmallEqPanel& panel, int kind)
@@ -55,7 +33,7 @@ void LoadSmallPanelBands(CSmallEqPanel& panel, int kind)
             band.gain = 0.0f;
             band.q = 0.7f;
         }
-        panel.SetSmallBandGain(i, GainForcedZero(band.type) ? 0.0 : stored.gain);
+        panel.SetSmallBandGain(i, IsPassType(band.type) ? 0.0 : stored.gain);
         if (stored.freq != 0) {
             panel.SetSmallBandFreq(i, stored.freq);
         }

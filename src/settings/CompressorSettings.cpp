@@ -1,28 +1,13 @@
 // The compressor page: each output group's switch and its four sliders, which go out together
 // in one compressor write.
 #include "dsp/CompressorControl.h"
-#include "model/ParamIds.h"
+#include "model/Outputs.h"
 #include "settings/SettingBuilders.h"
 
 #include <array>
 #include <memory>
 
 namespace {
-
-struct OutputName
-{
-    const char* name;
-    CompGroup group;
-    int bypassCell;
-};
-
-constexpr std::array<OutputName, 5> kCompressors{{
-    {"main", COMP_GROUP_MAIN, PRM_MAIN_COMP_BYPASS},
-    {"rear", COMP_GROUP_REAR, PRM_REAR_COMP_BYPASS},
-    {"center", COMP_GROUP_CENTER, PRM_CENTER_COMP_BYPASS},
-    {"sub", COMP_GROUP_SUB, PRM_SUB_COMP_BYPASS},
-    {"top", COMP_GROUP_TOP, PRM_TOP_COMP_BYPASS},
-}};
 
 // The compressor being edited: the four slider positions.
 struct PendingCompressor
@@ -36,11 +21,11 @@ struct PendingCompressor
 void AddCompressorSettings(SettingCatalogueBuilder& c)
 {
     auto pending = std::make_shared<PendingCompressor>();
-    for (const OutputName& out : kCompressors) {
+    for (int group = 0; group < kCompGroupCount; ++group) {
+        const OutputCells& out = *OutputShownAt(group);
         const std::string base = std::string("comp.") + out.name;
-        const int group = out.group;
         Setting on =
-            CellSwitch(base + ".on", "compressor", out.bypassCell, true,
+            CellSwitch(base + ".on", "compressor", out.compBypass, true,
                        [group](const SettingValue& v) { SetGroupCompressorOn(group, On(v)); });
         on.get = [group] { return Number(GroupCompressorOn(group)); };
         c.Add(std::move(on));
@@ -75,7 +60,7 @@ void AddCompressorSettings(SettingCatalogueBuilder& c)
             {"attack", COMP_SLIDER_ATTACK, 2},
             {"release", COMP_SLIDER_RELEASE, 3},
         }};
-        const int threshold = out.bypassCell + 1;
+        const int threshold = out.compBypass + 1;
         for (const Field& field : kFields) {
             const int slider = field.slider;
             Setting s =

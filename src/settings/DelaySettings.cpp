@@ -6,15 +6,10 @@
 
 #include <array>
 
-namespace {
-constexpr std::array<const char*, kDelayChannelCount> kDelayNames{
-    "main-l", "main-r", "center", "sub", "rear-l", "rear-r", "top-l", "top-r"};
-} // namespace
-
 void AddDelaySettings(SettingCatalogueBuilder& c)
 {
     for (int channel = 0; channel < kDelayChannelCount; ++channel) {
-        const std::string base = std::string("delay.") + kDelayNames[static_cast<size_t>(channel)];
+        const std::string base = std::string("delay.") + DelayChannelName(channel);
         const DelaySideCells cells = DelayCellsOf(DelaySideOfChannel(channel));
         // Values below 1.5 ms are taken and raised to 1.5 ms, as the page does.
         Setting ms =

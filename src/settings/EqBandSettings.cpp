@@ -2,10 +2,10 @@
 // with their crossovers. A band's fields are what the band memory stores: gain in 0.1 dB,
 // frequency in whole Hz, Q in thousandths.
 #include "dsp/Crossover.h"
+#include "dsp/EqBandRules.h"
 #include "dsp/EqBands.h"
 #include "dsp/EqTypeNames.h"
 #include "files/EqFilterFile.h"
-#include "model/CellRanges.h"
 #include "model/ParamStore.h"
 #include "model/Setters.h"
 #include "settings/SettingBuilders.h"
@@ -47,36 +47,17 @@ constexpr double kQStep = 0.001;
 
 SettingRange GainRange()
 {
-    return Range(-kBandGainRawMax / 20.0, kBandGainRawMax / 20.0, kGainStep, DecimalsOf(kGainStep));
+    return Range(-kBandGainLimitDb, kBandGainLimitDb, kGainStep, DecimalsOf(kGainStep));
 }
 
 SettingRange QRange()
 {
-    return Range(BandQRangeForType(EQ_TYPE_PEQ).minRaw / 1000.0,
-                 BandQRangeForType(EQ_TYPE_PEQ).maxRaw / 1000.0, kQStep, DecimalsOf(kQStep));
+    return Range(kBandQMin, MaxQForType(EQ_TYPE_PEQ), kQStep, DecimalsOf(kQStep));
 }
 
 SettingStorage InBands(int kind)
 {
     return {SettingPlace::BandMemory, kind, 1.0, 0.0, true};
-}
-
-bool IsPassType(int type)
-{
-    return type == EQ_TYPE_LP || type == EQ_TYPE_HP || type > EQ_TYPE_HS;
-}
-
-double QMaximum(int type)
-{
-    return BandQRangeForType(type).maxRaw / 1000.0;
-}
-
-// The user type a stored type code shows: the crossover codes read as LP (even) or HP (odd).
-int UserType(int storedType)
-{
-    return storedType >= 0 && storedType <= EQ_TYPE_HS
-               ? storedType
-               : (storedType % 2 == 0 ? EQ_TYPE_LP : EQ_TYPE_HP);
 }
 
 // The band being edited by consecutive assignments of one command.
@@ -98,9 +79,18 @@ struct PendingSlot
     bool gainGiven = false;
 };
 
-const std::vector<std::string> kCrossoverNames = {
-    "lr12",     "lr24",          "lr36",          "lr48",          "bessel12",   "bessel18",
-    "bessel24", "butterworth12", "butterworth18", "butterworth24", "chebyshev12"};
+// The crossover kinds' words, from the crossover table.
+const std::vector<std::string>& CrossoverNames()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (int kind = 0; kind < kOfferedCrossoverKinds; ++kind) {
+            n.emplace_back(CrossoverKindTable[static_cast<size_t>(kind)].scriptName);
+        }
+        return n;
+    }();
+    return names;
+}
 
 EqBand SlotBand(int slot)
 {
@@ -109,7 +99,7 @@ EqBand SlotBand(int slot)
 
 int SlotUserType(int slot)
 {
-    return UserType(SlotBand(slot).type);
+    return ShownBandType(SlotBand(slot).type);
 }
 
 std::vector<TextPair> BandTypeTexts()
@@ -132,11 +122,8 @@ void AddSubSlots(SettingCatalogueBuilder& c, const std::string& base, const char
                     },
                     [pending] {
                         EqBand b = pending->band;
-                        if (IsPassType(b.type)) {
-                            b.gain = 0.0;
-                        }
-                        b.q = std::clamp(b.q, BandQRangeForType(b.type).minRaw / 1000.0,
-                                         QMaximum(b.type));
+                        b.gain = LimitBandGain(b.type, b.gain);
+                        b.q = LimitBandQ(b.type, b.q);
                         if (pending->typeChosen) {
                             // A type chosen on the page sets the slot's four stages at once,
                             // without a gain unless one is given with it.
@@ -162,7 +149,7 @@ void AddSubSlots(SettingCatalogueBuilder& c, const std::string& base, const char
             prefix + ".type", page, kBandTypes, [slot] { return Number(SlotUserType(slot)); },
             [pending](const SettingValue& v) {
                 // The type the slot shows already keeps its stages (a crossover stays).
-                if (UserType(pending->band.type) != Whole(v)) {
+                if (ShownBandType(pending->band.type) != Whole(v)) {
                     pending->band.type = Whole(v);
                     pending->typeChosen = true;
                 }
@@ -183,7 +170,7 @@ void AddSubSlots(SettingCatalogueBuilder& c, const std::string& base, const char
         gain.group = prefix;
         c.Add(std::move(gain));
         Setting freq = NumberSetting(
-            prefix + ".freq", page, "Hz", Range(kBandFreqMin, kBandFreqMax),
+            prefix + ".freq", page, "Hz", Range(kBandFreqMinHz, kBandFreqMaxHz),
             [slot] { return Number(SlotBand(slot).freq); },
             [pending](const SettingValue& v) { pending->band.freq = Whole(v); });
         freq.storage = InBands(EQ_KIND_SUB);
@@ -197,21 +184,21 @@ void AddSubSlots(SettingCatalogueBuilder& c, const std::string& base, const char
         q.check = [prefix, slot](const SettingValue& v, const EarlierValue& earlier) {
             const std::optional<SettingValue> newType = earlier(prefix + ".type");
             const int t = newType ? Whole(*newType) : SlotUserType(slot);
-            return v.a > QMaximum(t) + 1e-9
+            return v.a > MaxQForType(t) + 1e-9
                        ? "a " + kBandTypes[static_cast<size_t>(t)] + " band takes Q 0.1..2"
                        : std::string();
         };
         q.group = prefix;
         c.Add(std::move(q));
         // The crossover kind of a low or high pass slot; "none" when the slot is no crossover.
-        std::vector<std::string> kinds = kCrossoverNames;
+        std::vector<std::string> kinds = CrossoverNames();
         kinds.push_back("none");
         Setting crossover = ChoiceSetting(
             prefix + ".crossover", page, kinds,
             [slot] {
                 const SubSlotMatch m = RecogniseSubSlot(LoadSubSlotStages(slot));
-                return Number(m.found && m.kind >= 0 ? m.kind
-                                                     : static_cast<double>(kCrossoverNames.size()));
+                return Number(
+                    m.found && m.kind >= 0 ? m.kind : static_cast<double>(CrossoverNames().size()));
             },
             [slot](const SettingValue& v) { BuildSubCrossover(slot, Whole(v)); });
         for (int kind = 0; kind < kOfferedCrossoverKinds; ++kind) {
@@ -222,13 +209,13 @@ void AddSubSlots(SettingCatalogueBuilder& c, const std::string& base, const char
         crossover.storage.linear = false; // four stage codes
         crossover.rangeText = [] {
             std::string text;
-            for (const std::string& k : kCrossoverNames) {
+            for (const std::string& k : CrossoverNames()) {
                 text += (text.empty() ? "" : ", ") + k;
             }
             return text + "; the slot must be lp or hp";
         };
         crossover.check = [prefix, slot](const SettingValue& v, const EarlierValue& earlier) {
-            if (Whole(v) >= static_cast<int>(kCrossoverNames.size())) {
+            if (Whole(v) >= static_cast<int>(CrossoverNames().size())) {
                 return std::string("choose one of the crossover kinds");
             }
             const std::optional<SettingValue> newType = earlier(prefix + ".type");
@@ -268,22 +255,18 @@ void AddEqBandSettings(SettingCatalogueBuilder& c)
                         },
                         [pending] {
                             EqBand& b = pending->value;
-                            // Pass filters have no gain; Q stays within its type's range, as
-                            // the band editor keeps it.
-                            if (IsPassType(b.type)) {
-                                b.gain = 0.0;
-                            }
-                            b.q = std::clamp(b.q, BandQRangeForType(b.type).minRaw / 1000.0,
-                                             QMaximum(b.type));
+                            // Within the band rules, as the band editor keeps a band.
+                            b.gain = LimitBandGain(b.type, b.gain);
+                            b.q = LimitBandQ(b.type, b.q);
                             SetEqBand(pending->kind, pending->band, b.type, b.gain, b.freq, b.q);
                         },
                         false});
             Setting type = ChoiceSetting(
                 prefix + ".type", eq.page, kBandTypes,
-                [kind, band] { return Number(UserType(LoadKindBand(kind, band).type)); },
+                [kind, band] { return Number(ShownBandType(LoadKindBand(kind, band).type)); },
                 [pending](const SettingValue& v) {
                     // The type the band shows keeps its code (a crossover code stays).
-                    if (UserType(pending->value.type) != Whole(v)) {
+                    if (ShownBandType(pending->value.type) != Whole(v)) {
                         pending->value.type = Whole(v);
                     }
                 });
@@ -299,7 +282,7 @@ void AddEqBandSettings(SettingCatalogueBuilder& c)
             gain.group = prefix;
             c.Add(std::move(gain));
             Setting freq = NumberSetting(
-                prefix + ".freq", eq.page, "Hz", Range(kBandFreqMin, kBandFreqMax),
+                prefix + ".freq", eq.page, "Hz", Range(kBandFreqMinHz, kBandFreqMaxHz),
                 [kind, band] { return Number(LoadKindBand(kind, band).freq); },
                 [pending](const SettingValue& v) { pending->value.freq = Whole(v); });
             freq.storage = InBands(kind);
@@ -316,7 +299,7 @@ void AddEqBandSettings(SettingCatalogueBuilder& c)
             q.check = [prefix, kind, band](const SettingValue& v, const EarlierValue& earlier) {
                 const std::optional<SettingValue> newType = earlier(prefix + ".type");
                 const int t = newType ? Whole(*newType) : LoadKindBand(kind, band).type;
-                return v.a > QMaximum(t) + 1e-9
+                return v.a > MaxQForType(t) + 1e-9
                            ? "a " +
                                  (t >= 0 && t <= EQ_TYPE_HS ? kBandTypes[static_cast<size_t>(t)]
                                                             : std::string("crossover")) +

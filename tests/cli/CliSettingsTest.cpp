@@ -450,3 +450,23 @@ TEST_F(CliSettingsTest, BandFieldsArePrintedAndTakenAsTheBandMemoryKeepsThem)
 }
 
 } // namespace
+
+TEST_F(CliSettingsTest, SoundFieldDelays_SetEveryOutputsDelayFromThePositions)
+{
+    const std::string state = Path("state.bin");
+    ASSERT_EQ(Cli("set soundfield.listener=1,1 delay.sub.on=off --emulate=" + state), 0) << Err();
+    ASSERT_EQ(Cli("soundfield delays --emulate=" + state + " --trace " + Path("t.txt")), 0)
+        << Err();
+    EXPECT_EQ(Out(), "delay.main-l.ms=3.9\ndelay.main-r.ms=9.7\ndelay.center.ms=6.8\n"
+                     "delay.sub.ms=3.2\ndelay.rear-l.ms=1.5\ndelay.rear-r.ms=3.9\n"
+                     "delay.top-l.ms=4.5\ndelay.top-r.ms=6.5\n");
+    // Main L's delay reached the processor in samples (3.9 ms at 48 kHz).
+    const std::vector<Report> sent = SentAfterRead("t.txt");
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(Hex(sent[0], 10), "0209000515"
+                                "01000000bb");
+    // The processor keeps them: a new connection reads them back, the Sub's delay on again.
+    ASSERT_EQ(Cli("get delay.main-r.ms delay.sub.ms delay.sub.on --emulate=" + state), 0) << Err();
+    EXPECT_EQ(Out(), "delay.main-r.ms=9.7\ndelay.sub.ms=3.2\ndelay.sub.on=on\n");
+    EXPECT_EQ(Cli("soundfield delay --emulate"), 2);
+}

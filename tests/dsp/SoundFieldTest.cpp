@@ -331,3 +331,73 @@ TEST_F(SoundFieldOps, BadPointNumbersDoNothing)
     EXPECT_TRUE(Sent().empty());
     EXPECT_EQ(CurrentSoundFieldGeometry(), before);
 }
+
+TEST(DelaysFromPositions, FarthestSpeakerGetsTheLeastAndTheOthersWaitForIt)
+{
+    struct Case
+    {
+        const char* what;
+        SoundFieldGeometry geometry;
+        // By delay row: Main L, Main R, Center, Sub, Rear L, Rear R, Top L, Top R.
+        std::array<float, kDelayChannelCount> ms;
+    };
+    const SoundFieldGeometry start = DefaultSoundFieldGeometry();
+    SoundFieldGeometry onMainR = start;
+    onMainR.points[SF_LISTENER] = {1.0f, 1.0f};
+    SoundFieldGeometry circle = start;
+    for (int p = 1; p <= 8; ++p) {
+        const double a = p * 0.7;
+        circle.points[static_cast<size_t>(p)] = {static_cast<float>(2.0 * std::cos(a)),
+                                                 static_cast<float>(2.0 * std::sin(a))};
+    }
+    // One speaker 35.9 m away and the others on the listener: 106 ms, held at 100.
+    SoundFieldGeometry far = start;
+    for (auto& point : far.points) {
+        point = {12.7f, 12.7f};
+    }
+    far.points[SF_REAR_L] = {-12.7f, -12.7f};
+    SoundFieldGeometry sideways = start;
+    sideways.points[SF_LISTENER] = {-1.0f, 0.0f};
+
+    const Case cases[] = {
+        // Mains and rears sqrt(2) m away, centre and sub 1 m, tops 0.5 m.
+        {"start-up plan", start, {1.5f, 1.5f, 2.7f, 2.7f, 1.5f, 1.5f, 4.2f, 4.2f}},
+        // Rear L is farthest (2.83 m); Main R sits on the listener.
+        {"listener on Main R", onMainR, {3.9f, 9.7f, 6.8f, 3.2f, 1.5f, 3.9f, 4.5f, 6.5f}},
+        {"all at one distance", circle, {1.5f, 1.5f, 1.5f, 1.5f, 1.5f, 1.5f, 1.5f, 1.5f}},
+        {"beyond 100 ms", far, {100.0f, 100.0f, 100.0f, 100.0f, 1.5f, 100.0f, 100.0f, 100.0f}},
+        // Main R and Rear R 2.24 m away, Main L and Rear L 1 m, the tops 0.5 and 1.5 m.
+        {"listener to the left", sideways, {5.1f, 1.5f, 3.9f, 3.9f, 5.1f, 1.5f, 6.6f, 3.6f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DelaysFromPositions(c.geometry), c.ms);
+    }
+}
+
+TEST_F(SoundFieldOps, DelaysFromPositionsGoThroughTheDelaySettersAndSwitchEveryDelayOn)
+{
+    SetChannelDelayOn(DELAY_CH_SUB, false);
+    SetChannelDelayOn(DELAY_CH_TOP_R, false);
+    ApplyChannelDelay(DELAY_CH_MAIN_L, 40.0);
+    SetSoundFieldPoint(SF_LISTENER, 1.0f, 1.0f);
+    sink.Clear();
+
+    const auto delays = SetDelaysFromPositions();
+    const std::array<float, kDelayChannelCount> expected = {3.9f, 9.7f, 6.8f, 3.2f,
+                                                            1.5f, 3.9f, 4.5f, 6.5f};
+    EXPECT_EQ(delays, expected);
+    for (int ch = 0; ch < kDelayChannelCount; ++ch) {
+        SCOPED_TRACE(DelayChannelName(ch));
+        EXPECT_EQ(ChannelDelay(ch), expected[static_cast<size_t>(ch)]);
+        EXPECT_TRUE(ChannelDelayOn(ch));
+    }
+    // Main L's delay goes out in samples at 48 kHz (3.9 ms: 187), as the delay page sends it.
+    const std::vector<SentReport> w = ParamWrites();
+    ASSERT_FALSE(w.empty());
+    EXPECT_TRUE(w[0].Is(5, 21));
+    EXPECT_EQ(w[0].Word(0), 187u);
+    sink.Clear();
+    SetDelaysFromPositions();
+    EXPECT_EQ(sink.Count(), 0u) << "a second time changes nothing";
+}

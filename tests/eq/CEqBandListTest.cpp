@@ -69,10 +69,12 @@ protected:
 
     void SetBand(int i, int type, float freq, float gain, float q)
     {
-        panel->Band(i).type = type;
-        panel->Band(i).freq = freq;
-        panel->Band(i).gain = gain;
-        panel->Band(i).q = q;
+        EqEditBand b = panel->Band(i);
+        b.type = type;
+        b.freq = freq;
+        b.gain = gain;
+        b.q = q;
+        panel->Model().Put(i, b);
         panel->UpdateBandCurve(i);
     }
 
@@ -80,8 +82,8 @@ protected:
     {
         const EqPlotRect r = panel->PlotRect();
         return QPoint(
-            static_cast<int>(std::lround(r.left + static_cast<double>(panel->Band(i).posX))),
-            static_cast<int>(std::lround(r.top + static_cast<double>(panel->Band(i).posY))));
+            static_cast<int>(std::lround(r.left + static_cast<double>(panel->View(i).posX))),
+            static_cast<int>(std::lround(r.top + static_cast<double>(panel->View(i).posY))));
     }
 
     void Drag(const QPoint& to)

@@ -51,10 +51,12 @@ protected:
 
     void SetBand(int i, int type, float freq, float gain, float q)
     {
-        panel.Band(i).type = type;
-        panel.Band(i).freq = freq;
-        panel.Band(i).gain = gain;
-        panel.Band(i).q = q;
+        EqEditBand b = panel.Band(i);
+        b.type = type;
+        b.freq = freq;
+        b.gain = gain;
+        b.q = q;
+        panel.Model().Put(i, b);
         panel.UpdateBandCurve(i);
     }
 
@@ -62,8 +64,8 @@ protected:
     {
         const EqPlotRect r = panel.PlotRect();
         return QPoint(
-            static_cast<int>(std::lround(r.left + static_cast<double>(panel.Band(i).posX))),
-            static_cast<int>(std::lround(r.top + static_cast<double>(panel.Band(i).posY))));
+            static_cast<int>(std::lround(r.left + static_cast<double>(panel.View(i).posX))),
+            static_cast<int>(std::lround(r.top + static_cast<double>(panel.View(i).posY))));
     }
 
     // A pointer move with buttons held (QTest's move carries no buttons).
@@ -105,8 +107,8 @@ TEST_F(PanelTest, HitRadiiAreStrictlyBelowTenForLeftAndSixteenForRight)
 {
     SetBand(4, 1, 1000, 0, 1.41f);
     const EqPlotRect r = panel.PlotRect();
-    const double mx = static_cast<double>(panel.Band(4).posX);
-    const int y = static_cast<int>(std::lround(r.top + static_cast<double>(panel.Band(4).posY)));
+    const double mx = static_cast<double>(panel.View(4).posX);
+    const int y = static_cast<int>(std::lround(r.top + static_cast<double>(panel.View(4).posY)));
     struct Case
     {
         Qt::MouseButton button;
@@ -135,8 +137,8 @@ TEST_F(PanelTest, HitBoxesEndJustInsideTheirRadiusOnBothAxes)
 {
     SetBand(4, 1, 700, 0, 1.41f);
     const EqPlotRect r = panel.PlotRect();
-    const double mx = static_cast<double>(panel.Band(4).posX);
-    const double my = static_cast<double>(panel.Band(4).posY);
+    const double mx = static_cast<double>(panel.View(4).posX);
+    const double my = static_cast<double>(panel.View(4).posY);
     enum class Probe
     {
         LeftPress,
@@ -401,9 +403,9 @@ TEST_F(PanelTest, PeqPeakSampleEqualsTheGainAtAnyWidth)
     for (int w : {1000, 700, 1600}) {
         panel.resize(w, 480);
         SetBand(0, 1, 1000, 12, 1.41f);
-        const auto& c = panel.Band(0).curve;
+        const auto& c = panel.View(0).curve;
         EXPECT_EQ(*std::max_element(c.begin(), c.end()), 12.0f) << w;
-        panel.Band(0).freq = 137;
+        panel.SetBandFreq(0, 137);
         panel.SetBandGain(0, -7.5);
         EXPECT_EQ(*std::min_element(c.begin(), c.end()), -7.5f) << w;
     }
@@ -429,6 +431,12 @@ TEST_F(PanelTest, SetterRules)
     panel.SetBandType(0, 14);
     panel.SetBandGain(0, 3.0);
     EXPECT_EQ(panel.Band(0).gain, 0.0f);
+    // A crossover stage and an off band keep a Q up to 30, as the band memory and the drag do.
+    panel.SetBandQ(0, 12.0);
+    EXPECT_EQ(panel.Band(0).q, 12.0f);
+    panel.SetBandType(0, 0);
+    panel.SetBandQ(0, 45.0);
+    EXPECT_EQ(panel.Band(0).q, 30.0f);
 }
 
 TEST_F(PanelTest, BandCountLayouts)
@@ -454,7 +462,7 @@ TEST_F(PanelTest, BandCountLayouts)
         EXPECT_EQ(panel.Band(i).gain, 0.0f);
         EXPECT_NEAR(panel.Band(i).q, 1.41f, 1e-6f);
     }
-    panel.Band(0).freq = 77;
+    panel.SetBandFreq(0, 77);
     panel.SetBandCount(12); // no layout: frequencies stay
     EXPECT_EQ(panel.Band(0).freq, 77.0f);
     EXPECT_EQ(panel.BandCount(), 12);
@@ -508,7 +516,7 @@ TEST_F(PanelTest, SubModeLowPassFromTheTypeMenu)
     EXPECT_EQ(comp, (std::array<int, 3>{5, 6, 7}));
     const int want[] = {20, 1, 1};
     for (int s = 0; s < 3; ++s) {
-        const EqPanelBand& b = panel.Band(comp[static_cast<size_t>(s)]);
+        const EqEditBand& b = panel.Band(comp[static_cast<size_t>(s)]);
         EXPECT_EQ(b.type, want[s]);
         EXPECT_EQ(b.freq, 80.0f);
         EXPECT_EQ(b.q, panel.Band(0).q);
@@ -582,7 +590,9 @@ TEST_F(PanelTest, SubCrossoverShapes)
     };
     for (const Case& c : cases) {
         panel.SetSubFilterType(2, c.startType == 2 ? 2 : (c.startType == 3 ? 3 : 1));
-        panel.Band(2).gain = 4.0f;
+        EqEditBand loud = panel.Band(2);
+        loud.gain = 4.0f;
+        panel.Model().Put(2, loud);
         panel.SetSubCrossover(2, c.shape);
         const std::array<int, 3> comp = CEqPanel::SubCompanions(2);
         const std::array<int, 4> got = {panel.Band(2).type, panel.Band(comp[0]).type,
@@ -602,10 +612,10 @@ TEST_F(PanelTest, RendersOffscreenWithEveryLayer)
     SetBand(1, 2, 5000, 0, 0.7f);
     panel.SetSelected(0);
     panel.SetBypass(true);
-    const auto curveBefore = panel.Band(0).curve;
+    const auto curveBefore = panel.View(0).curve;
     QImage img(panel.size(), QImage::Format_ARGB32_Premultiplied);
     panel.render(&img);
     // Painting reads the stored curves and leaves them alone.
-    EXPECT_EQ(panel.Band(0).curve, curveBefore);
-    EXPECT_EQ(panel.SumCurve()[0], panel.Band(0).curve[0] + panel.Band(1).curve[0]);
+    EXPECT_EQ(panel.View(0).curve, curveBefore);
+    EXPECT_EQ(panel.SumCurve()[0], panel.View(0).curve[0] + panel.View(1).curve[0]);
 }

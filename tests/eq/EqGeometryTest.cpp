@@ -175,16 +175,6 @@ TEST(EqFormats, ValueTexts)
     EXPECT_EQ(FormatQ(1.414), "1.41");
 }
 
-TEST(TypeRules, GainQAndSlopeRules)
-{
-    for (int t = 0; t <= 21; ++t) {
-        EXPECT_EQ(HasUserGain(t), t == 1 || t == 4 || t == 5) << t;
-        EXPECT_EQ(GainForcedZero(t), t == 2 || t == 3 || t > 5) << t;
-        EXPECT_EQ(MaxQForType(t), (t >= 2 && t <= 5) ? 2.0 : 30.0) << t;
-        EXPECT_EQ(IsSlopeType(t), t == 2 || t == 3 || t >= 6) << t;
-    }
-}
-
 TEST(SmallEqAxes, TenHzAtLeftOverThreePointFourDecades)
 {
     SmallEqAxes a;

@@ -28,10 +28,12 @@ void LoadTenBands(CEqPanel& p)
     const float freqs[10] = {40, 80, 160, 300, 700, 1200, 2500, 5000, 9000, 16000};
     const float qs[10] = {0.7f, 1.41f, 2.0f, 0.7f, 3.0f, 1.0f, 1.41f, 0.7f, 5.0f, 0.7f};
     for (int i = 0; i < 10; ++i) {
-        p.Band(i).type = types[i];
-        p.Band(i).freq = freqs[i];
-        p.Band(i).gain = gains[i];
-        p.Band(i).q = qs[i];
+        EqEditBand b = p.Band(i);
+        b.type = types[i];
+        b.freq = freqs[i];
+        b.gain = gains[i];
+        b.q = qs[i];
+        p.Model().Put(i, b);
         p.UpdateBandCurve(i);
     }
 }
@@ -88,7 +90,7 @@ int main(int argc, char** argv)
         const float freqs[5] = {25, 31, 45, 62, 100};
         const float gains[5] = {4, -3, 2, 5, 0};
         for (int i = 0; i < 5; ++i) {
-            p.Band(i).freq = freqs[i];
+            p.SetBandFreq(i, freqs[i]);
             p.SetSubFilterType(i, 1);
             p.SetBandGain(i, gains[i]);
         }

@@ -124,6 +124,7 @@ const ExpectedText kExpected[] = {
     {334, IDC_SSVC_SPEAKER_FIRST + 5, "后置右", "Rear.R"},
     {334, IDC_SSVC_SPEAKER_FIRST + 6, "顶置左", "Top.L"},
     {334, IDC_SSVC_SPEAKER_FIRST + 7, "顶置右", "Top.R"},
+    {334, IDC_SSVC_DELAYS, "按位置设置延时", "Delays from positions"},
     // The ribbon's collapse button.
     {IDD_RIBBON, IDC_RIBBON_COLLAPSE, "折叠功能区 (Ctrl+Shift+F1)", "Collapse the ribbon (Ctrl+Shift+F1)"},
     {IDD_RIBBON, IDC_RIBBON_EXPAND, "展开功能区 (Ctrl+Shift+F1)", "Expand the ribbon (Ctrl+Shift+F1)"},
@@ -205,9 +206,9 @@ TEST(LanguageTables, CompleteDialogsCarryAllTheirKeys)
 {
     // Every caption the windows name. The output page and the machine-settings window name
     // fewer captions (27 and 26) than their dialogs once held keys for.
-    const std::map<int, size_t> keysPerDialog = {{313, 40}, {333, 40}, {334, 25}, {346, 33},
+    const std::map<int, size_t> keysPerDialog = {{313, 40}, {333, 40}, {334, 26}, {346, 33},
                                                  {385, 27}, {421, 9},  {423, 9},  {335, 26},
-                                                 {372, 4},  {373, 4},  {457, 16}};
+                                                 {372, 4},  {373, 4},  {457, 16}, {128, 2}};
     for (int language : {0, 1}) {
         std::map<int, size_t> counted;
         const LanguageTable table = Table(language);

@@ -51,6 +51,7 @@ TEST_F(CellRanges, EveryCellHasOneRowFoundByNumberAndByName)
         const CellRange* r = FindCellRange(cell);
         ASSERT_NE(r, nullptr) << cell;
         EXPECT_EQ(r->cell, cell);
+        EXPECT_NE(r->what, nullptr) << cell;
         EXPECT_LE(r->min, r->max) << CellName(*r);
         EXPECT_GT(r->step, 0.0) << CellName(*r);
         EXPECT_EQ(FindCellRange(std::string(CellName(*r))), r);

@@ -3,9 +3,11 @@
 #include "model/Outputs.h"
 
 #include "ModelFixture.h"
+#include "model/CellRanges.h"
 #include "model/ParamIds.h"
 #include "model/ParamStore.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,4 +65,56 @@ TEST_F(Outputs, TableNamesEveryOutputOnce)
     }
     EXPECT_EQ(OutputNamed("front"), nullptr);
     EXPECT_EQ(OutputOf(0), nullptr);
+}
+
+// The one table of the outputs: every compressor, shown place and delayed side belongs to one
+// output, no cell is used twice, and the range table's output rows are the table's.
+TEST_F(Outputs, TableHoldsEachCompressorPlaceSideAndCellOnce)
+{
+    std::set<int> cells;
+    std::set<int> sides;
+    std::set<int> shown;
+    std::set<int> compressors;
+    const auto cell = [&cells](int c) {
+        if (c != 0) {
+            EXPECT_TRUE(cells.insert(c).second) << "cell " << c << " twice";
+        }
+    };
+    for (const OutputCells& o : AllOutputs()) {
+        SCOPED_TRACE(o.name);
+        for (int m : o.mix) {
+            cell(m);
+        }
+        cell(o.surround);
+        cell(o.mute);
+        cell(o.eqBypass);
+        for (int i = 0; i <= 4; ++i) {
+            cell(o.compBypass + i); // bypass, threshold, ratio, attack, release
+        }
+        EXPECT_EQ(o.stereo, o.sideCount == 2);
+        EXPECT_EQ(o.stereo, o.surround != 0);
+        for (int i = 0; i < o.sideCount; ++i) {
+            const OutputDelaySide& s = o.sides[static_cast<size_t>(i)];
+            EXPECT_TRUE(sides.insert(s.side).second);
+            EXPECT_EQ(OutputOfSide(s.side), &o);
+            EXPECT_EQ(DelaySideRow(s.side), &s);
+            cell(s.delayCell);
+            cell(s.offCell);
+            cell(s.modeCell);
+        }
+        EXPECT_TRUE(shown.insert(o.shownOrder).second);
+        EXPECT_EQ(OutputShownAt(o.shownOrder), &o);
+        EXPECT_TRUE(compressors.insert(o.compressor).second);
+        EXPECT_EQ(OutputOfCompressor(o.compressor), &o);
+        // The range table takes its output rows from here.
+        EXPECT_EQ(FindCellRange(o.mix[MIX_MUSIC])->max, kMixMax * o.musicMixScale);
+        EXPECT_EQ(FindCellRange(o.mix[MIX_DIRECT])->max, kMixMax);
+        if (o.surround != 0) {
+            EXPECT_EQ(FindCellRange(o.surround)->max, kSurroundMax);
+        }
+    }
+    EXPECT_EQ(sides.size(), static_cast<size_t>(DELAY_SIDE_COUNT));
+    EXPECT_EQ(compressors.size(), static_cast<size_t>(COMP_OUTPUT_COUNT));
+    EXPECT_EQ(*shown.rbegin(), 4);
+    EXPECT_EQ(OutputOfSide(DELAY_SIDE_COUNT), nullptr);
 }

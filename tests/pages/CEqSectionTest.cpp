@@ -135,10 +135,10 @@ TEST_F(EqSectionTest, LoadingAnOutput_ClampsTheStoredBands)
     StoreEqBand(5, 1, 9.0, 200, 5.0, 2);  // low pass, Q too large, a gain it cannot have
     StoreEqBand(5, 2, 3.0, 0, 2.0, 40);   // no type of ours, no frequency
     Show(EQ_KIND_MAIN);
-    const EqPanelBand& peq = eq_->Panel()->Band(0);
+    const EqEditBand& peq = eq_->Panel()->Band(0);
     EXPECT_NEAR(peq.q, 1.41f, 1e-6);
     EXPECT_FLOAT_EQ(peq.gain, 6.0f);
-    const EqPanelBand& lp = eq_->Panel()->Band(1);
+    const EqEditBand& lp = eq_->Panel()->Band(1);
     EXPECT_FLOAT_EQ(lp.q, 2.0f);
     EXPECT_FLOAT_EQ(lp.gain, 0.0f);
     EXPECT_EQ(lp.type, 2);

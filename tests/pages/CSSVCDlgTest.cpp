@@ -11,12 +11,14 @@
 #include "link/emulator/EmulatedProcessor.h"
 #include "link/emulator/VirtualHidBus.h"
 #include "model/DeviceMemory.h"
+#include "pages/CDelayDlg.h"
 #include "pages/COutputNavBar.h"
 #include "pages/CSSVolumePanel.h"
 #include "pages/CSpinButton.h"
 #include "pages/PagesFixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -350,6 +352,45 @@ TEST_F(SoundFieldPage, CaptionsFollowTheLanguage)
     SetLanguage(0);
     page_->Relabel();
     EXPECT_EQ(page_->CenterButton()->text(), QString::fromUtf8("居中"));
+}
+
+TEST_F(SoundFieldPage, DelaysFromPositions_SetsEveryDelayAndTheDelayPageShowsThem)
+{
+    SetChannelDelayOn(DELAY_CH_TOP_L, false);
+    page_->XEdit(SF_LISTENER)->setText("1");
+    page_->YEdit(SF_LISTENER)->setText("1");
+    QTest::keyClick(page_->YEdit(SF_LISTENER), Qt::Key_Return);
+    Take();
+    shell_.infos.clear();
+
+    page_->DelaysButton()->click();
+    const std::vector<SentReport> sent = Take();
+    // Every changed delay and the Top L switch; no geometry or level.
+    EXPECT_FALSE(sent.empty());
+    for (const SentReport& r : sent) {
+        EXPECT_EQ(r.command, kCmdWriteParam);
+    }
+    ASSERT_EQ(shell_.infos.size(), 1u);
+    EXPECT_EQ(shell_.infos[0].first.toStdString(), "已按位置设置各路延时，可在“延时调整”中查看");
+
+    CDelayDlg delays(&shell_);
+    delays.resize(1024, 520);
+    delays.show();
+    const char* const expected[] = {"3.9ms", "9.7ms", "6.8ms", "3.2ms",
+                                    "1.5ms", "3.9ms", "4.5ms", "6.5ms"};
+    for (int ch = 0; ch < kDelayChannelCount; ++ch) {
+        SCOPED_TRACE(ch);
+        EXPECT_EQ(delays.DelayEdit(ch)->text().toStdString(), expected[ch]);
+        EXPECT_TRUE(delays.SwitchBox(ch)->isChecked());
+    }
+
+    SetLanguage(1);
+    page_->Relabel();
+    EXPECT_EQ(page_->DelaysButton()->text(), "Delays from positions");
+    page_->DelaysButton()->click();
+    EXPECT_EQ(shell_.infos.back().first, "Delays set from the positions: see Delay");
+    EXPECT_TRUE(Take().empty()) << "the second time nothing changes";
+    SetLanguage(0);
 }
 
 // The page against an emulated processor through the transport: what it holds afterwards.
