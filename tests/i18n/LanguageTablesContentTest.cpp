@@ -208,7 +208,7 @@ TEST(LanguageTables, CompleteDialogsCarryAllTheirKeys)
     // fewer captions (27 and 26) than their dialogs once held keys for.
     const std::map<int, size_t> keysPerDialog = {{313, 40}, {333, 40}, {334, 26}, {346, 33},
                                                  {385, 27}, {421, 9},  {423, 9},  {335, 26},
-                                                 {372, 4},  {373, 4},  {457, 16}, {128, 2}};
+                                                 {372, 4},  {373, 4},  {457, 16}, {128, 4}};
     for (int language : {0, 1}) {
         std::map<int, size_t> counted;
         const LanguageTable table = Table(language);

@@ -185,4 +185,29 @@ TEST_F(OutputPagesOnProcessor, SoundFieldEditsAreStepsThatUndoOnTheProcessor)
     EXPECT_TRUE(QTest::qWaitFor([&] { return subLevel() == startLevel; }, 3000));
     EXPECT_EQ(page->YEdit(SF_SUB)->text(), "-1.0m") << "the page redraws";
 }
+
+// "Delays from positions" writes every delay; one click is one step, and its undo writes every
+// delay back.
+TEST_F(OutputPagesOnProcessor, DelaysFromPositionsIsOneStep)
+{
+    auto* page = Show<CSSVCDlg>(PageKind::SoundField);
+    ASSERT_NE(page, nullptr);
+    EditHistory& history = *frame_->Session().History();
+    const ProcessorSetting start = processor_->State().working;
+    QTest::mouseClick(page->DelaysButton(), Qt::LeftButton);
+    QTest::qWait(10);
+    frame_->Recorder()->OnIdle();
+    ASSERT_EQ(history.UndoCount(), 1u);
+    EXPECT_EQ(history.UndoTitle().en, "Delays");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processor_->State().working != start; }, 3000));
+    ASSERT_TRUE(frame_->View()->Undo());
+    EXPECT_FALSE(history.CanUndo());
+    const DelaySideCells mainL = DelayCellsOf(DELAY_MAIN_L);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return processor_->State().working.params.Word(mainL.block, mainL.delayParam) ==
+                   start.params.Word(mainL.block, mainL.delayParam);
+        },
+        3000));
+}
 } // namespace
