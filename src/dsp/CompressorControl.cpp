@@ -27,6 +27,9 @@ bool ValidSlider(int slider)
     return slider >= 0 && slider < COMP_SLIDER_COUNT;
 }
 
+// In tenths of the ratio.
+constexpr double kRatioTolerance = 1.0e-3;
+
 // Whole milliseconds; a value too large for an int is held at the largest the page offers.
 float TruncatedMs(float ms)
 {
@@ -60,9 +63,13 @@ int CompressorSliderPosition(int slider, float value)
     if (!std::isfinite(value)) {
         return r.minimum;
     }
-    const double scaled = slider == COMP_SLIDER_RATIO ? static_cast<double>(value) * 10.0
-                                                      : static_cast<double>(value);
-    const double t = std::trunc(scaled);
+    double t = std::trunc(static_cast<double>(value));
+    if (slider == COMP_SLIDER_RATIO) {
+        // A ratio of p/10 is held in single precision (2.3 as 2.2999999...) and comes back from
+        // the processor through 1 - 1/ratio: what lies within a thousandth of a tenth below a
+        // step is that step, so that every position survives a reload.
+        t = std::floor(static_cast<double>(value) * 10.0 + kRatioTolerance);
+    }
     return static_cast<int>(
         std::clamp(t, static_cast<double>(r.minimum), static_cast<double>(r.maximum)));
 }

@@ -43,8 +43,9 @@ CompSliderRange CompressorSliderRange(int slider);
 // The value a slider position stands for: the position, or position / 10 for the ratio.
 float CompressorSliderValue(int slider, int position);
 // The slider position for a value: threshold, attack and release truncated to whole numbers,
-// the ratio times 10 (truncated), limited to the slider's range; a non-finite value gives the
-// range's minimum.
+// the ratio times 10 (truncated, but a value within a thousandth of a step below it counts as
+// that step: every ratio a position stands for comes back to it), limited to the slider's
+// range; a non-finite value gives the range's minimum.
 int CompressorSliderPosition(int slider, float value);
 // The value text: "%.0fdB", "%.1f:1", "%.0fms", "%.0fms".
 std::string CompressorValueText(int slider, float value);

@@ -61,6 +61,11 @@ CrossoverSide CrossoverSideOfType(int currentType)
     return currentType % 2 == 0 ? CROSSOVER_LOW_PASS : CROSSOVER_HIGH_PASS;
 }
 
+bool OffersCrossoverKinds(int visibleType)
+{
+    return visibleType > 5;
+}
+
 SubSlotStages CrossoverStages(int kind, CrossoverSide side)
 {
     const int k = (kind < 1 || kind > 11) ? 0 : kind;

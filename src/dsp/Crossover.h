@@ -41,6 +41,11 @@ extern const std::array<CrossoverKind, kCrossoverKindCount> CrossoverKindTable;
 // odd one (HP, and also PEQ) the high-pass side.
 CrossoverSide CrossoverSideOfType(int currentType);
 
+// A Sub slot whose visible band holds a crossover stage code (6 and up: the low-pass family
+// even, the high-pass family odd) offers the crossover kinds; the plain types 0..5, the plain
+// low and high pass among them, do not.
+bool OffersCrossoverKinds(int visibleType);
+
 // Stage codes of a kind on a side. A kind outside 1..11 builds kind 0.
 SubSlotStages CrossoverStages(int kind, CrossoverSide side);
 

@@ -19,6 +19,9 @@ namespace {
 
 constexpr size_t kMaxDevicePath = 259;
 
+// The read thread of link number `link` (see Transport::link).
+void ReadLoop(uint64_t link);
+
 // While connected, every setter of the model writes through the transport.
 class UsbReportSink : public ReportSink
 {
@@ -39,11 +42,11 @@ public:
             thread_.detach();
         }
     }
-    void Start()
+    void Start(uint64_t link)
     {
         done_.Reset();
-        thread_ = std::thread([this] {
-            ReadUsbThreadProc();
+        thread_ = std::thread([this, link] {
+            ReadLoop(link);
             done_.Set();
         });
     }
@@ -74,7 +77,11 @@ struct Transport
     std::atomic<int64_t> closeWaitMs{1000};
 
     std::mutex lifecycleMutex; // connect and close
-    std::mutex deviceMutex;    // the device pointer and path
+    // Counts connects and closes: a read thread that outlives the close of its link (a read
+    // that ignored the close for longer than the close waits) sees that its link is gone and
+    // leaves the next link's state alone.
+    std::atomic<uint64_t> link{0};
+    std::mutex deviceMutex; // the device pointer and path
     std::shared_ptr<HidDevice> device;
     std::string devicePath;
     std::string deniedPath; // under deviceMutex
@@ -242,7 +249,7 @@ int ConnectUsbDevice()
     g_bReadThreadEnd = 0;
     g_bConnected = 1;
     AttachReportSink(&t.sink);
-    t.readThread.Start();
+    t.readThread.Start(++t.link);
     return 1;
 }
 
@@ -258,6 +265,7 @@ void CloseUsbDevice(bool sendFarewell)
         SendCommand({kCmdFarewell, -1});
     }
     g_bConnected = 0;
+    ++t.link;
     const std::chrono::milliseconds closeWait(t.closeWaitMs.load());
     if (!t.readExitEvent.Wait(closeWait)) {
         LinkTrace("wait read thread exited time out !\n");
@@ -315,14 +323,25 @@ int WriteUsbData(const Report& report)
 
 void ReadUsbThreadProc()
 {
+    ReadLoop(T().link.load());
+}
+
+namespace {
+void ReadLoop(uint64_t link)
+{
     Transport& t = T();
+    // Closing this link counts once; another link opened after it counts again.
+    const auto superseded = [&t, link] { return t.link.load() > link + 1; };
     g_bReadThreadEnd = 0;
     LinkTrace("start thread: ReadUsbThreadProc \n");
     t.readExitEvent.Reset();
     const std::shared_ptr<HidDevice> device = t.Device();
-    while (g_bConnected == 1) {
+    while (g_bConnected == 1 && t.link.load() == link) {
         Report buffer{};
         const HidReadResult result = device ? device->Read(buffer) : HidReadResult::Error;
+        if (superseded()) {
+            return; // another link is open by now: nothing of this one may touch it
+        }
         if (result == HidReadResult::Closed && g_bConnected == 0) {
             break; // closed by CloseUsbDevice
         }
@@ -338,6 +357,7 @@ void ReadUsbThreadProc()
     t.replyEvent.Set(); // no writer stays blocked on a thread that has gone
     t.readExitEvent.Set();
 }
+} // namespace
 
 void SignalUsbReply()
 {

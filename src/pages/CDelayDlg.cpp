@@ -130,10 +130,13 @@ void CDelayDlg::BuildRow(int ch)
     connect(r.channel, &QRadioButton::clicked, this, [this, ch] { OnMode(ch, 1); });
     connect(r.split, &CXBmpSlider::SliderMoved, this,
             [this, ch](int, int position) { OnSplit(ch, position); });
-    // Enter takes the typed value and leaves the focus in the box; leaving the box takes it
-    // too, without pulling the focus back.
-    connect(r.edit, &QLineEdit::editingFinished, this, [this, ch] {
+    // Only Enter takes the typed value (the focus stays in the box). Leaving the box, or the
+    // page, takes nothing: the box shows the stored delay again.
+    connect(r.edit, &QLineEdit::returnPressed, this, [this, ch] {
         ChangeDelay(ch, DelayFromText(DelayEdit(ch)->text().toStdString()), false);
+    });
+    connect(r.edit, &QLineEdit::editingFinished, this, [this, ch] {
+        DelayEdit(ch)->setText(QString::fromStdString(DelayText(ChannelDelay(ch))));
     });
     // The spin button's position is the delay in tenths of a millisecond.
     connect(r.spin, &CSpinButton::Stepped, this, [this, ch](int position) {

@@ -248,7 +248,7 @@ void CEqSection::ShowCrossoverFor(int slot)
         return;
     }
     crossSlot_ = slot;
-    if (!IsPassType(model_.Band(slot).type)) {
+    if (!OffersCrossoverKinds(model_.Band(slot).type)) {
         return;
     }
     const SubSlotMatch match = RecogniseSubSlot(model_.SubSlotCodes(slot));

@@ -197,10 +197,12 @@ void CSSVCDlg::BuildControls()
     connect(reset_, &QPushButton::clicked, this, &CSSVCDlg::OnReset);
     connect(center_, &QPushButton::clicked, this, &CSSVCDlg::OnCenter);
     connect(delays_, &QPushButton::clicked, this, &CSSVCDlg::OnDelays);
-    connect(widthSpin_, &CSpinButton::Stepped, this,
-            [this](int w) { ApplyRoomSize(w, lengthSpin_->GetPos()); });
+    // A step does what Modify does, with the stepped size and the other size from its box.
+    connect(widthSpin_, &CSpinButton::Stepped, this, [this](int w) {
+        ApplyRoomSize(w, ParseRoomMetres(lengthEdit_->text().toStdString()));
+    });
     connect(lengthSpin_, &CSpinButton::Stepped, this,
-            [this](int l) { ApplyRoomSize(widthSpin_->GetPos(), l); });
+            [this](int l) { ApplyRoomSize(ParseRoomMetres(widthEdit_->text().toStdString()), l); });
 }
 
 void CSSVCDlg::Refresh()
@@ -263,14 +265,11 @@ void CSSVCDlg::SetPositionRanges(int width, int length)
     const int xLimit = PositionSpinLimit(width);
     const int yLimit = PositionSpinLimit(length);
     for (int point = 0; point < kSoundFieldPointCount; ++point) {
-        // The held positions stay as they are: a point outside a smaller room is not moved.
+        // The held positions stay as they are: a point outside a smaller room is not moved,
+        // and a step starts from where it is.
         const size_t p = static_cast<size_t>(point);
-        const int x = xSpins_[p]->GetPos();
-        const int y = ySpins_[p]->GetPos();
         xSpins_[p]->SetRange(-xLimit, xLimit);
         ySpins_[p]->SetRange(-yLimit, yLimit);
-        xSpins_[p]->SetPos(x);
-        ySpins_[p]->SetPos(y);
     }
 }
 

@@ -24,12 +24,11 @@ void CSpinButton::SetRange(int lower, int upper)
 {
     lower_ = std::min(lower, upper);
     upper_ = std::max(lower, upper);
-    position_ = std::clamp(position_, lower_, upper_);
 }
 
 void CSpinButton::SetPos(int position)
 {
-    position_ = std::clamp(position, lower_, upper_);
+    position_ = position;
 }
 
 void CSpinButton::Step(int delta)

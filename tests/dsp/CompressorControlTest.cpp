@@ -1,6 +1,7 @@
 #include "dsp/CompressorControl.h"
 
 #include "dsp/DspFixture.h"
+#include "model/Encodings.h"
 #include "model/ParamIds.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,27 @@ TEST_F(CompressorControlTest, RatioEndsSendOneAndThirty)
     EXPECT_EQ(w[0].count, 7);
     EXPECT_EQ(w[0].Float(2), 0.0f); // 1 - 1/1
     EXPECT_EQ(w[1].Float(2), static_cast<float>(1.0f - 1.0f / 30.0f));
+}
+
+// Every ratio position comes back to itself, from the cell (a page reload, a mode file) and
+// from the word the processor is sent and reads back.
+TEST_F(CompressorControlTest, EveryRatioPositionSurvivesAReload)
+{
+    const CompSliderRange r = CompressorSliderRange(COMP_SLIDER_RATIO);
+    for (int p = r.minimum; p <= r.maximum; ++p) {
+        SCOPED_TRACE(p);
+        sink.Clear();
+        MoveCompressorSlider(COMP_GROUP_TOP, COMP_SLIDER_RATIO, p);
+        const float stored = GroupCompressorValue(COMP_GROUP_TOP, COMP_SLIDER_RATIO);
+        EXPECT_EQ(CompressorSliderPosition(COMP_SLIDER_RATIO, stored), p);
+        const auto w = ParamWrites();
+        ASSERT_EQ(w.size(), 1u);
+        const float readBack = DecodeCompressorRatio(w[0].Float(2));
+        EXPECT_EQ(CompressorSliderPosition(COMP_SLIDER_RATIO, readBack), p);
+    }
+    // Between the steps the ratio is still truncated.
+    EXPECT_EQ(CompressorSliderPosition(COMP_SLIDER_RATIO, 2.3999f), 23);
+    EXPECT_EQ(CompressorSliderPosition(COMP_SLIDER_RATIO, 2.35f), 23);
 }
 
 TEST_F(CompressorControlTest, AMoveSendsTheOtherThreeFromTheCells)

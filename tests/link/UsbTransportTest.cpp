@@ -12,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -42,6 +45,75 @@ EmulatorOptions Immediate()
     o.latency = std::chrono::milliseconds(0);
     return o;
 }
+
+// One processor whose read does not end when the link closes, but only when the test lets it
+// (a driver slow to give the read back): it then fails.
+class StuckReadBackend : public HidBackend
+{
+public:
+    std::vector<HidInterfaceInfo> Enumerate() override
+    {
+        HidInterfaceInfo info;
+        info.path = "/dev/hidraw-stuck";
+        info.idsKnown = true;
+        info.vendorId = 0x2010;
+        info.productId = 0x1031;
+        return {info};
+    }
+    std::unique_ptr<HidDevice> Open(const std::string&, std::string*) override
+    {
+        return std::make_unique<Device>(*this);
+    }
+    std::unique_ptr<HidDevice> OpenChecked(const std::string& path, std::string* error,
+                                           bool* accessDenied) override
+    {
+        *accessDenied = false;
+        return Open(path, error);
+    }
+    bool WaitReading()
+    {
+        return WaitUntil([this] { return reading_.load(); });
+    }
+    void Release()
+    {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        cv_.notify_all();
+    }
+    // The device is gone once the read thread that held it has ended.
+    bool WaitDeviceGone()
+    {
+        return WaitUntil([this] { return gone_.load(); });
+    }
+
+private:
+    class Device : public HidDevice
+    {
+    public:
+        explicit Device(StuckReadBackend& owner) : owner_(owner) {}
+        ~Device() override { owner_.gone_ = true; }
+        uint16_t VendorId() const override { return 0x2010; }
+        uint16_t ProductId() const override { return 0x1031; }
+        int Write(const Report&) override { return static_cast<int>(kReportSize); }
+        HidReadResult Read(Report&) override
+        {
+            owner_.reading_ = true;
+            std::unique_lock lock(owner_.mutex_);
+            owner_.cv_.wait(lock, [this] { return owner_.released_; });
+            return HidReadResult::Error;
+        }
+        void Close() override {} // the read goes on regardless
+
+    private:
+        StuckReadBackend& owner_;
+    };
+
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool released_ = false;
+    std::atomic<bool> reading_{false};
+    std::atomic<bool> gone_{false};
+};
 
 // Every case runs through the transport against emulated processors on a virtual bus, the
 // same code path as with the hardware.
@@ -149,6 +221,29 @@ TEST_F(UsbTransportTest, ConnectOpensTheProcessorAndBecomesTheReportSink)
     EXPECT_FALSE(WriteParamFloat(5, 0x0F, 1.0f)) << "setters only store while closed";
     EXPECT_EQ(WriteUsbData(MakeReport(0x80)), 0);
     EXPECT_EQ(processor->RequestCount(0x09), 1u);
+}
+
+// A read thread still running after its link was closed (and another opened) stops the new
+// link neither when its read finally fails nor afterwards.
+TEST_F(UsbTransportTest, AReadThreadOutlivingItsLinkLeavesTheNextLinkAlone)
+{
+    StuckReadBackend stuck;
+    SetUsbBackend(&stuck);
+    SetUsbTimings({200ms, 10ms});
+    ASSERT_EQ(ConnectUsbDevice(), 1);
+    ASSERT_TRUE(stuck.WaitReading());
+    CloseUsbDevice(false); // waits briefly, then lets the thread go
+
+    AddProcessor();
+    SetUsbBackend(&bus_);
+    SetUsbTimings({200ms, 100ms});
+    ASSERT_EQ(ConnectUsbDevice(), 1);
+    stuck.Release(); // the old read fails now, with the new link open
+    ASSERT_TRUE(stuck.WaitDeviceGone());
+    EXPECT_EQ(g_bReadThreadEnd.load(), 0);
+    EXPECT_EQ(g_bConnected.load(), 1);
+    EXPECT_EQ(SendCommand({kCmdCmdVersion, -1}), 61);
+    EXPECT_TRUE(WaitUntil([] { return g_nCmdVersion == 0x15; }));
 }
 
 TEST_F(UsbTransportTest, IdentificationAnswersLandInTheLinkState)

@@ -85,6 +85,81 @@ TEST_F(DelayPageTest, SpinStepsDownToTheLimitAndBackUp)
     EXPECT_EQ(ParamStore.GetFloat(PRM_CENTER_DELAY), 1.6f);
 }
 
+// A spin step adds or takes 0.1 ms from the stored delay, then limits it to 1.5..100 ms.
+TEST_F(DelayPageTest, SpinStepsStartFromTheStoredDelay)
+{
+    struct Case
+    {
+        float stored;
+        bool up;
+        const char* shown;
+        int samples; // -1: nothing sent
+    };
+    const Case cases[] = {
+        {0.0f, true, "1.5ms", 72},        {0.0f, false, "1.5ms", 72},
+        {1.6f, false, "1.5ms", 72},       {1.5f, true, "1.6ms", 77},
+        {1.5f, false, "1.5ms", -1},       {99.9f, true, "100.0ms", 4800},
+        {150.0f, false, "100.0ms", 4800}, {100.0f, true, "100.0ms", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stored) + (c.up ? " up" : " down"));
+        ParamStore.SetFloat(PRM_SUB_DELAY, c.stored);
+        page_->Refresh();
+        TakeWrites();
+        CSpinButton* spin = page_->Spin(DELAY_CH_SUB);
+        QTest::mouseClick(c.up ? spin->UpButton() : spin->DownButton(), Qt::LeftButton);
+        EXPECT_EQ(page_->DelayEdit(DELAY_CH_SUB)->text(), QString(c.shown));
+        const auto w = TakeWrites();
+        if (c.samples < 0) {
+            EXPECT_TRUE(w.empty());
+        } else {
+            ASSERT_EQ(w.size(), 1u);
+            EXPECT_EQ(w[0].block, 8);
+            EXPECT_EQ(w[0].param, 29);
+            EXPECT_EQ(w[0].firstWord, static_cast<uint32_t>(c.samples));
+        }
+    }
+}
+
+// Only Enter applies a typed delay: tabbing through a box, leaving a changed box or leaving
+// the page sends nothing, and the box shows the stored delay again.
+TEST_F(DelayPageTest, ATypedDelayIsAppliedOnlyWithEnter)
+{
+    ParamStore.SetFloat(PRM_SUB_DELAY, 0.0f);
+    page_->Refresh();
+    TakeWrites();
+    QLineEdit* edit = page_->DelayEdit(DELAY_CH_SUB);
+    edit->setFocus();
+    Settle();
+    QTest::keyClick(edit, Qt::Key_Tab);
+    Settle();
+    EXPECT_FALSE(edit->hasFocus());
+    EXPECT_TRUE(TakeWrites().empty()) << "an untouched box sent its text";
+    EXPECT_EQ(ParamStore.GetFloat(PRM_SUB_DELAY), 0.0f);
+
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, "7");
+    QTest::keyClick(edit, Qt::Key_Tab);
+    Settle();
+    EXPECT_TRUE(TakeWrites().empty()) << "leaving the box applied the typed value";
+    EXPECT_EQ(edit->text(), QStringLiteral("0.0ms"));
+
+    Type(DELAY_CH_SUB, "7");
+    const auto w = TakeWrites();
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0].firstWord, 336u);
+    EXPECT_EQ(edit->text(), QStringLiteral("7.0ms"));
+    EXPECT_TRUE(edit->hasFocus());
+
+    edit->selectAll();
+    QTest::keyClicks(edit, "9");
+    page_->hide();
+    Settle();
+    EXPECT_TRUE(TakeWrites().empty()) << "leaving the page applied the typed value";
+    EXPECT_EQ(ParamStore.GetFloat(PRM_SUB_DELAY), 7.0f);
+}
+
 TEST_F(DelayPageTest, ChannelDelayModeFlattensTheSplitAndBackRestoresIt)
 {
     const int f = SplitStepHz(ChannelSplitStep(DELAY_CH_MAIN_L));

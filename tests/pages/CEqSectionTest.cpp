@@ -96,6 +96,8 @@ TEST_F(EqSectionTest, SubSlotKinds_AreRecognisedFromTheirStages)
     StoreSubSlot(1, {12, 12, 1, 1});
     StoreSubSlot(2, {12, 1, 1, 1});
     StoreSubSlot(0, {4, 1, 1, 1});
+    StoreSubSlot(3, {2, 1, 1, 1}); // a plain low pass: no crossover kinds offered
+    StoreSubSlot(4, {7, 7, 7, 7}); // a high-pass stage code matching no kind
     Show(EQ_KIND_SUB);
     struct Case
     {
@@ -104,12 +106,21 @@ TEST_F(EqSectionTest, SubSlotKinds_AreRecognisedFromTheirStages)
         QString text;
     };
     for (const Case& c : {Case{1, true, "LinkwitzRiely 24dB"}, Case{2, true, "Butterworth 12dB"},
-                          Case{0, false, ""}}) {
-        eq_->OnRowClicked(c.row);
-        EXPECT_EQ(eq_->Crossover()->isVisibleTo(page_.get()), c.shown) << c.row;
-        EXPECT_EQ(eq_->CrossoverLabel()->isVisibleTo(page_.get()), c.shown) << c.row;
-        if (c.shown) {
-            EXPECT_EQ(eq_->Crossover()->currentText(), c.text);
+                          Case{0, false, ""}, Case{3, false, ""}, Case{4, true, ""}}) {
+        SCOPED_TRACE(c.row);
+        // From the band list and from a pick on the curve alike.
+        for (const bool fromList : {true, false}) {
+            if (fromList) {
+                eq_->OnRowClicked(c.row);
+            } else {
+                eq_->Panel()->SetSelected(-1);
+                eq_->PickEqBand(c.row);
+            }
+            EXPECT_EQ(eq_->Crossover()->isVisibleTo(page_.get()), c.shown) << fromList;
+            EXPECT_EQ(eq_->CrossoverLabel()->isVisibleTo(page_.get()), c.shown) << fromList;
+            if (c.shown) {
+                EXPECT_EQ(eq_->Crossover()->currentText(), c.text);
+            }
         }
     }
     EXPECT_EQ(eq_->Bands()->CellText(1, EQ_COL_TYPE), QString("低通"));

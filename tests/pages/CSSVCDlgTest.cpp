@@ -283,6 +283,50 @@ TEST_F(SoundFieldPage, RoomSizeChangesMoveNothingAndRecomputeNoLevel)
     EXPECT_EQ(page_->LengthSpin()->GetPos(), 10);
 }
 
+// A point left outside a room made smaller steps from where it is, then is limited to the
+// room: +1.0 m in a 1 m wide room steps to +0.5 m either way.
+TEST_F(SoundFieldPage, APointOutsideASmallerRoomStepsFromWhereItIs)
+{
+    page_->WidthEdit()->setText("1");
+    page_->ModifyButton()->click();
+    ASSERT_EQ(page_->XEdit(SF_MAIN_R)->text(), "+1.0m");
+    Take();
+    for (QToolButton* arrow :
+         {page_->XSpin(SF_MAIN_R)->DownButton(), page_->XSpin(SF_MAIN_L)->UpButton()}) {
+        arrow->click();
+    }
+    EXPECT_EQ(page_->XEdit(SF_MAIN_R)->text(), "+0.5m");
+    EXPECT_EQ(page_->XEdit(SF_MAIN_L)->text(), "-0.5m");
+    EXPECT_EQ(CurrentSoundFieldGeometry().points[SF_MAIN_R].x, 0.5f);
+    EXPECT_EQ(CurrentSoundFieldGeometry().points[SF_MAIN_L].x, -0.5f);
+    const std::vector<SentReport> r = Take();
+    ASSERT_EQ(r.size(), 6u);
+    EXPECT_EQ(r[0].data[8], 0x05); // Main R at +0.5 m
+}
+
+// Stepping one room spin does what Modify does: the stepped size, and the other size from its
+// box as typed.
+TEST_F(SoundFieldPage, ARoomSpinStepTakesTheOtherSizeFromItsBox)
+{
+    page_->LengthEdit()->setText("7");
+    page_->WidthSpin()->UpButton()->click();
+    std::vector<SentReport> r = Take();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].data[0], 5);
+    EXPECT_EQ(r[0].data[1], 7);
+    EXPECT_EQ(page_->LengthEdit()->text(), "7m");
+    EXPECT_EQ(page_->LengthSpin()->GetPos(), 7);
+    EXPECT_EQ(page_->YSpin(SF_LISTENER)->Upper(), 35);
+
+    page_->WidthEdit()->setText("abc"); // no number: 1 m, as Modify reads it
+    page_->LengthSpin()->DownButton()->click();
+    r = Take();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].data[0], 1);
+    EXPECT_EQ(r[0].data[1], 6);
+    EXPECT_EQ(page_->WidthEdit()->text(), "1m");
+}
+
 TEST_F(SoundFieldPage, CenterAndResetAll)
 {
     Type(page_->XEdit(SF_LISTENER), "-1.5");
