@@ -1,7 +1,7 @@
 #!/bin/sh
 # The shared-mime-info package is well-formed XML and compiles: its globs (any letter case)
-# and the magic on the version word reach the compiled database, and sample files get the
-# right types.
+# reach the compiled database, mode files have their own icon, and no content rule claims
+# files by their first bytes (a file that merely starts with 04 00 00 00 is no mode file).
 #   check-mime.sh MIME_XML
 set -eu
 xml=$1
@@ -19,7 +19,6 @@ for glob in '*.w6v8' '*.w6v9'; do
 done
 grep -qF ':application/x-dsp4620-remote:*.remo' "$work/mime/globs2" || fail "no glob *.remo"
 grep -q ':cs' "$work/mime/globs2" && fail "a glob is case-sensitive"
-grep -qF '[20:application/x-dsp4620-mode]' "$work/mime/magic" || fail "no magic for mode files"
-# The magic: offset 0, four bytes, little-endian 4.
-od -An -tx1 "$work/mime/magic" | tr -d ' \n' | grep -q '3e303d000404000000' ||
-    fail "the magic is not the version word 4"
+grep -q 'dsp4620' "$work/mime/magic" && fail "a magic rule types files as ours by their content"
+grep -qx 'application/x-dsp4620-mode:application-x-dsp4620-mode' "$work/mime/icons" ||
+    fail "mode files have no icon of their own"

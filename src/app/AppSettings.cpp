@@ -29,9 +29,26 @@ AppSettings::AppSettings(const QString& iniPath)
 
 int AppSettings::Language() const
 {
+    if (!HasLanguage()) {
+        return firstStartLanguage_;
+    }
     bool ok = false;
     const int value = settings_->value("language", 0).toInt(&ok);
     return ok && value == 1 ? 1 : 0;
+}
+
+bool AppSettings::HasLanguage() const
+{
+    return settings_->contains("language");
+}
+
+int LanguageForLocales(const QStringList& uiLanguages)
+{
+    if (uiLanguages.isEmpty()) {
+        return 1;
+    }
+    const QString first = uiLanguages.first().toLower();
+    return first == "zh" || first.startsWith("zh-") || first.startsWith("zh_") ? 0 : 1;
 }
 
 void AppSettings::SetLanguage(int language)
@@ -130,6 +147,17 @@ void AppSettings::SetPlacement(const StoredPlacement& placement)
     settings_->setValue("maximised", placement.maximised);
     settings_->setValue("ribbonCollapsed", placement.ribbonCollapsed);
     settings_->endGroup();
+    settings_->sync();
+}
+
+QString AppSettings::LastFolder(const QString& kind) const
+{
+    return settings_->value(QString("LastFolder/%1").arg(kind)).toString();
+}
+
+void AppSettings::SetLastFolder(const QString& kind, const QString& folder)
+{
+    settings_->setValue(QString("LastFolder/%1").arg(kind), folder);
     settings_->sync();
 }
 

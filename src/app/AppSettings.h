@@ -20,9 +20,12 @@ public:
     // An empty path means the user's own settings file.
     explicit AppSettings(const QString& iniPath = {});
 
-    // 0 or 1; a missing or unreadable entry gives 0.
+    // 0 or 1; an unreadable entry gives 0, a missing one the first-start language.
     int Language() const;
     void SetLanguage(int language);
+    bool HasLanguage() const;
+    // The language of a first start, while no choice is stored (the desktop's language).
+    void SetFirstStartLanguage(int language) { firstStartLanguage_ = language == 1 ? 1 : 0; }
 
     int ApplicationLook() const;
     // The frame always stores its one look.
@@ -38,10 +41,19 @@ public:
     StoredPlacement Placement() const;
     void SetPlacement(const StoredPlacement& placement);
 
+    // The folder last used for a kind of file ("" when none).
+    QString LastFolder(const QString& kind) const;
+    void SetLastFolder(const QString& kind, const QString& folder);
+
     void Sync();
     QString FileName() const;
 
 private:
     void StoreRecentFiles(const QStringList& files);
     std::unique_ptr<QSettings> settings_;
+    int firstStartLanguage_ = 0;
 };
+
+// The program's language for a desktop's user interface languages, most preferred first
+// (QLocale::uiLanguages()): Chinese (zh, zh-CN, zh-Hant-TW, ...) gives 0, anything else 1.
+int LanguageForLocales(const QStringList& uiLanguages);

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QTimer>
@@ -234,6 +235,8 @@ bool CKW4620v13App::InitInstance()
     if (options_.language >= 0) {
         settings_->SetLanguage(options_.language);
     }
+    // Until the user picks one, the program speaks the desktop's language.
+    settings_->SetFirstStartLanguage(LanguageForLocales(QLocale::system().uiLanguages()));
     AttachBackend();
 
     frame_ = std::make_unique<CMainFrame>(*settings_, MakeSessionFactory());

@@ -11,6 +11,7 @@
 #include "app/QtTranslations.h"
 #include "app/QtUiPort.h"
 #include "app/ShortcutFilter.h"
+#include "files/FileFolders.h"
 #include "history/EditHistory.h"
 #include "i18n/DialogTexts.h"
 #include "link/LinkState.h"
@@ -55,6 +56,12 @@ CMainFrame::CMainFrame(AppSettings& settings, SessionFactory sessionFactory, QWi
     // Marks the frame a later start looks for.
     setProperty(kInstanceName, 1);
     settings_.StoreApplicationLook();
+    // File dialogs open in the folder last used for their kind of file.
+    SetFolderStore(
+        {[this](FileKind kind) { return settings_.LastFolder(FileKindName(kind)).toStdString(); },
+         [this](FileKind kind, const std::string& folder) {
+             settings_.SetLastFolder(FileKindName(kind), QString::fromStdString(folder));
+         }});
     setWindowIcon(AppIcon());
     setAttribute(Qt::WA_InputMethodEnabled, false);
 
@@ -132,6 +139,7 @@ CMainFrame::CMainFrame(AppSettings& settings, SessionFactory sessionFactory, QWi
 
 CMainFrame::~CMainFrame()
 {
+    SetFolderStore({});
     // Tool windows may still talk to the session as they close (the remote-control window
     // restores the status polling): close them while the session exists, since the frame's
     // members go before its child widgets.

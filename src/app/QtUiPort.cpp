@@ -6,6 +6,7 @@
 #include "app/CKW4620v13View.h"
 #include "app/CNoticeStack.h"
 #include "app/CSynDlg.h"
+#include "files/FileFolders.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -177,10 +178,15 @@ std::string QtUiPort::AskOpenModeFile()
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter("Mode Files (*.W6v8 *.W6v9)");
+    if (const std::string folder = LastFolder(FileKind::Mode); !folder.empty()) {
+        dialog.setDirectory(Q(folder));
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
-    return dialog.selectedFiles().first().toStdString();
+    const std::string path = dialog.selectedFiles().first().toStdString();
+    RememberFolderOf(FileKind::Mode, path);
+    return path;
 }
 
 std::string QtUiPort::AskSaveModeFile(const std::string& defaultName)
@@ -190,11 +196,16 @@ std::string QtUiPort::AskSaveModeFile(const std::string& defaultName)
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter("Mode Files (*.W6v9)");
     dialog.setDefaultSuffix("W6v9");
+    if (const std::string folder = LastFolder(FileKind::Mode); !folder.empty()) {
+        dialog.setDirectory(Q(folder));
+    }
     dialog.selectFile(Q(defaultName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
-    return dialog.selectedFiles().first().toStdString();
+    const std::string path = dialog.selectedFiles().first().toStdString();
+    RememberFolderOf(FileKind::Mode, path);
+    return path;
 }
 
 void QtUiPort::AddRecentFile(const std::string& path)

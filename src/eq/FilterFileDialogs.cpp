@@ -1,6 +1,7 @@
 #include "eq/FilterFileDialogs.h"
 
 #include "files/EqFilterFile.h"
+#include "files/FileFolders.h"
 #include "files/FileMessages.h"
 #include "files/SafeFileWriter.h"
 #include "i18n/Language.h"
@@ -33,10 +34,16 @@ FilterFileUi DefaultFilterFileUi()
 {
     FilterFileUi ui;
     ui.askOpen = [](QWidget* parent, const QString& title, const QString& filter) {
-        return QFileDialog::getOpenFileName(parent, title, QString(), filter);
+        const QString path = QFileDialog::getOpenFileName(
+            parent, title, QString::fromStdString(LastFolder(FileKind::Filter)), filter);
+        RememberFolderOf(FileKind::Filter, path.toStdString());
+        return path;
     };
     ui.askSave = [](QWidget* parent, const QString& title, const QString& filter) {
-        return QFileDialog::getSaveFileName(parent, title, QString(), filter);
+        const QString path = QFileDialog::getSaveFileName(
+            parent, title, QString::fromStdString(LastFolder(FileKind::Filter)), filter);
+        RememberFolderOf(FileKind::Filter, path.toStdString());
+        return path;
     };
     ui.tell = [](QWidget* parent, const QString& title, const QString& text, bool warning) {
         if (warning) {

@@ -3,6 +3,7 @@
 #include "app/DeviceSession.h"
 #include "controls/CGdiPlusBitmapResource.h"
 #include "controls/CGdipButton.h"
+#include "files/FileFolders.h"
 #include "files/FileMessages.h"
 #include "i18n/DialogIds.h"
 #include "i18n/Language.h"
@@ -67,10 +68,15 @@ QString ChooseRemoteFile(QWidget* parent, bool save)
     dialog.setDefaultSuffix(QString::fromLatin1(kRemoteFileExtension));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (const std::string folder = LastFolder(FileKind::Remote); !folder.empty()) {
+        dialog.setDirectory(QString::fromStdString(folder));
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
-    return dialog.selectedFiles().first();
+    const QString path = dialog.selectedFiles().first();
+    RememberFolderOf(FileKind::Remote, path.toStdString());
+    return path;
 }
 } // namespace
 

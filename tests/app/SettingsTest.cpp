@@ -2,11 +2,18 @@
 #include "app/AppSettings.h"
 #include "app/AppStyle.h"
 #include "app/CMainFrame.h"
+#include "app/QtUiPort.h"
+#include "files/FileFolders.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFont>
 #include <QFontMetrics>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -109,4 +116,82 @@ TEST(AppSettings, WindowPlacement_RoundTripsAndDamagedValuesGiveNone)
         QSettings(file, QSettings::IniFormat).setValue(QString("MainFrame/") + c.key, c.value);
         EXPECT_TRUE(AppSettings(file).Placement().normal.isEmpty());
     }
+}
+
+TEST(AppSettings, FirstStart_FollowsTheDesktopLanguageAndAStoredChoiceWins)
+{
+    struct Case
+    {
+        QStringList uiLanguages;
+        int language;
+    };
+    const Case cases[] = {
+        {{"zh-CN", "en-US"}, 0}, {{"zh"}, 0},    {{"zh-Hant-TW"}, 0}, {{"zh_SG"}, 0},
+        {{"en-GB", "zh-CN"}, 1}, {{"de-DE"}, 1}, {{"C"}, 1},          {{}, 1},
+        {{"zu-ZA"}, 1},          {{"zha"}, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LanguageForLocales(c.uiLanguages), c.language)
+            << c.uiLanguages.join(",").toStdString();
+    }
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("settings.ini");
+    AppSettings settings(file);
+    EXPECT_FALSE(settings.HasLanguage());
+    settings.SetFirstStartLanguage(1);
+    EXPECT_EQ(settings.Language(), 1);
+    settings.SetFirstStartLanguage(0);
+    EXPECT_EQ(settings.Language(), 0);
+    // A stored choice wins over the desktop, either way.
+    settings.SetLanguage(1);
+    settings.SetFirstStartLanguage(0);
+    EXPECT_EQ(settings.Language(), 1);
+    AppSettings again(file);
+    again.SetFirstStartLanguage(0);
+    EXPECT_EQ(again.Language(), 1);
+    QSettings(file, QSettings::IniFormat).setValue("language", 0);
+    AppSettings chinese(file);
+    chinese.SetFirstStartLanguage(1);
+    EXPECT_EQ(chinese.Language(), 0);
+}
+
+TEST(AppSettings, FileDialogs_OpenWhereTheirKindOfFileWasLastChosen)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("modes"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("remotes"));
+    const QString modes = QDir(dir.filePath("modes")).canonicalPath();
+    AppSettings settings(dir.filePath("settings.ini"));
+    CMainFrame frame(settings);
+    EXPECT_EQ(LastFolder(FileKind::Mode), "");
+
+    // The dialog of each kind opens in its own folder; the chosen file's folder is kept.
+    const auto answerOpen = [](const QString& file, QString* shownIn) {
+        QTimer::singleShot(0, [file, shownIn] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            *shownIn = QDir(dialog->directory()).canonicalPath();
+            dialog->selectFile(file);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+    };
+    QFile(modes + "/party.W6v9").open(QIODevice::WriteOnly);
+    QString shownIn;
+    answerOpen(modes + "/party.W6v9", &shownIn);
+    EXPECT_EQ(frame.Ui().AskOpenModeFile(), (modes + "/party.W6v9").toStdString());
+    answerOpen(modes + "/party.W6v9", &shownIn);
+    frame.Ui().AskOpenModeFile();
+    EXPECT_EQ(shownIn, modes);
+    EXPECT_EQ(QString::fromStdString(LastFolder(FileKind::Mode)), modes);
+    EXPECT_EQ(LastFolder(FileKind::Remote), "");
+    RememberFolderOf(FileKind::Remote, dir.filePath("remotes/keys.remo").toStdString());
+
+    // Kept across a restart; a folder that is gone gives none.
+    AppSettings again(dir.filePath("settings.ini"));
+    EXPECT_EQ(QDir(again.LastFolder("mode")).canonicalPath(), modes);
+    EXPECT_EQ(QDir(again.LastFolder("remote")).canonicalPath(),
+              QDir(dir.filePath("remotes")).canonicalPath());
+    ASSERT_TRUE(QDir(dir.filePath("remotes")).removeRecursively());
+    EXPECT_EQ(LastFolder(FileKind::Remote), "");
 }
