@@ -62,6 +62,7 @@ expect "$cli_deb" -rw-r--r-- usr/share/bash-completion/completions/dsp4620-cli
 expect "$cli_deb" -rw-r--r-- usr/lib/udev/rules.d/60-dsp4620.rules
 expect "$cli_deb" -rw-r--r-- usr/share/doc/dsp4620-cli/copyright
 expect "$cli_deb" -rw-r--r-- usr/share/doc/dsp4620-cli/changelog.gz
+expect "$cli_deb" -rw-r--r-- usr/share/doc/dsp4620-cli/remote-api.md
 for unit in "$here"/../systemd/*.service; do
     [ -f "$unit" ] || continue
     expect "$cli_deb" -rw-r--r-- "usr/lib/systemd/user/$(basename "$unit")"

@@ -117,6 +117,18 @@ void DrawGlyph(QPainter& p, Glyph glyph, const QColor& c)
         p.drawLine(QPointF(27, 49), QPointF(37, 49));
         break;
     }
+    case Glyph::PhoneRemote: {
+        // A phone with waves: the room remote.
+        QColor fill = c;
+        fill.setAlpha(45);
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(10, 8, 26, 48), 5, 5);
+        p.setBrush(Qt::NoBrush);
+        p.drawLine(QPointF(19, 49), QPointF(27, 49));
+        p.drawArc(QRectF(34, 20, 12, 24), -60 * 16, 120 * 16);
+        p.drawArc(QRectF(34, 12, 22, 40), -60 * 16, 120 * 16);
+        break;
+    }
     case Glyph::Language: {
         p.drawEllipse(QRectF(8, 8, 48, 48));
         p.drawEllipse(QRectF(21, 8, 22, 48));

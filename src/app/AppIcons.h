@@ -13,6 +13,7 @@ enum class Glyph
     Features,
     Reset,
     Remote,
+    PhoneRemote,
     Language,
     About,
     Exit,

@@ -57,6 +57,17 @@ void AppSettings::SetLanguage(int language)
     settings_->sync();
 }
 
+bool AppSettings::RemoteOnNetwork() const
+{
+    return settings_->value("RemoteOnNetwork", false).toBool();
+}
+
+void AppSettings::SetRemoteOnNetwork(bool on)
+{
+    settings_->setValue("RemoteOnNetwork", on);
+    settings_->sync();
+}
+
 int AppSettings::ApplicationLook() const
 {
     bool ok = false;

@@ -27,6 +27,11 @@ public:
     // The language of a first start, while no choice is stored (the desktop's language).
     void SetFirstStartLanguage(int language) { firstStartLanguage_ = language == 1 ? 1 : 0; }
 
+    // The room remote lets phones on the network in (otherwise this computer only); off
+    // unless the user chose it.
+    bool RemoteOnNetwork() const;
+    void SetRemoteOnNetwork(bool on);
+
     int ApplicationLook() const;
     // The frame always stores its one look.
     void StoreApplicationLook();

@@ -4,9 +4,11 @@
 #include "app/AppText.h"
 #include "app/CAboutDlg.h"
 #include "app/CInfoDlg.h"
+#include "app/CPhoneRemoteDlg.h"
 #include "app/CPlaceholderPage.h"
 #include "app/CRibbonBar.h"
 #include "app/DeviceSession.h"
+#include "app/PhoneRemote.h"
 #include "app/QtTranslations.h"
 #include "app/WindowPause.h"
 #include "app/WindowPlacement.h"
@@ -37,7 +39,9 @@ CKW4620v13View::CKW4620v13View(CRibbonBar& ribbon, DeviceSession& session, UiPor
                                             pause_(ms);
                                         }
                                     }}),
-      pause_(WindowThreadPause), host_(new CPageHost(this))
+      pause_(WindowThreadPause), host_(new CPageHost(this)),
+      remote_(new PhoneRemote(
+          session, [this] { RefreshAll(); }, this))
 {
     setObjectName("CKW4620v13View");
     auto* layout = new QVBoxLayout(this);
@@ -48,6 +52,9 @@ CKW4620v13View::CKW4620v13View(CRibbonBar& ribbon, DeviceSession& session, UiPor
 
 CKW4620v13View::~CKW4620v13View()
 {
+    // The server ends first: no request reaches a view being taken down.
+    delete remoteDlg_.data();
+    delete remote_;
     for (auto& tool : tools_) {
         delete tool.data();
     }
@@ -220,6 +227,30 @@ void CKW4620v13View::OpenToolWindow(ToolKind kind)
     slot->activateWindow();
 }
 
+void CKW4620v13View::OpenPhoneRemote()
+{
+    if (!remoteDlg_) {
+        remoteDlg_ = new CPhoneRemoteDlg(*remote_, settings_, window());
+        remoteDlg_->setAttribute(Qt::WA_DeleteOnClose);
+        remoteDlg_->setModal(false);
+    }
+    // The button switches the remote on; the window's box switches it off.
+    if (!remote_->IsOn()) {
+        QString error;
+        remote_->SwitchOn(settings_.RemoteOnNetwork(), &error);
+        if (!error.isEmpty()) {
+            ShowInfo(error, 2500);
+        }
+    }
+    remoteDlg_->Refresh();
+    remoteDlg_->adjustSize();
+    const QRect frame = window()->geometry();
+    remoteDlg_->move(frame.center() - QPoint(remoteDlg_->width() / 2, remoteDlg_->height() / 2));
+    remoteDlg_->show();
+    remoteDlg_->raise();
+    remoteDlg_->activateWindow();
+}
+
 void CKW4620v13View::SwitchLanguage()
 {
     // Flips the language index and loads the new table.
@@ -231,6 +262,9 @@ void CKW4620v13View::SwitchLanguage()
     RefreshMusicSource();
     if (info_) {
         info_->Relabel();
+    }
+    if (remoteDlg_) {
+        remoteDlg_->Relabel();
     }
     for (auto& tool : tools_) {
         if (tool) {
@@ -285,6 +319,9 @@ void CKW4620v13View::OnCommand(int id)
         if (session_.IsConnected()) {
             OpenToolWindow(ToolKind::Remote);
         }
+        break;
+    case kPhoneRemote:
+        OpenPhoneRemote();
         break;
     case kLanguage:
         SwitchLanguage();
@@ -495,4 +532,9 @@ void CKW4620v13View::OnSaveKey()
 void CKW4620v13View::OnRibbonKey()
 {
     ribbon_.SetCollapsed(!ribbon_.IsCollapsed());
+}
+
+CPhoneRemoteDlg* CKW4620v13View::PhoneRemoteDlg() const
+{
+    return remoteDlg_;
 }

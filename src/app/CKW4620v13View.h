@@ -15,6 +15,8 @@
 
 class AppSettings;
 class CInfoDlg;
+class CPhoneRemoteDlg;
+class PhoneRemote;
 class CRibbonBar;
 
 class CKW4620v13View : public QWidget, public PageShell, public ShortcutTarget
@@ -37,6 +39,10 @@ public:
     CPageBase* CurrentPage() const;
     CPageHost* Host() const { return host_; }
     CInfoDlg* InfoDlg();
+    // The room remote: "手机遥控" / "Phone remote" switches it on and opens its window.
+    void OpenPhoneRemote();
+    PhoneRemote& Remote() { return *remote_; }
+    CPhoneRemoteDlg* PhoneRemoteDlg() const;
 
     void RefreshAll();
     void RefreshRibbonControls();
@@ -105,6 +111,8 @@ private:
     PauseFn pause_;
     CPageHost* host_;
     QPointer<CInfoDlg> info_;
+    PhoneRemote* remote_;
+    QPointer<CPhoneRemoteDlg> remoteDlg_;
     std::array<QPointer<CToolWindowBase>, kToolKindCount> tools_{};
     QPointer<CToolWindowBase> noiseGate_;
     int outputGroup_ = 5;

@@ -197,17 +197,19 @@ CRibbonBar::CRibbonBar(Providers providers, QWidget* parent)
     }
     topRow->addStretch(1);
 
-    const std::array<std::pair<int, Glyph>, 5> side = {{{RibbonId::kFeatures, Glyph::Features},
-                                                        {RibbonId::kReset, Glyph::Reset},
-                                                        {RibbonId::kRemote, Glyph::Remote},
-                                                        {RibbonId::kLanguage, Glyph::Language},
-                                                        {RibbonId::kAbout, Glyph::About}}};
+    const std::array<std::pair<int, Glyph>, 6> side = {
+        {{RibbonId::kFeatures, Glyph::Features},
+         {RibbonId::kReset, Glyph::Reset},
+         {RibbonId::kRemote, Glyph::Remote},
+         {RibbonId::kPhoneRemote, Glyph::PhoneRemote},
+         {RibbonId::kLanguage, Glyph::Language},
+         {RibbonId::kAbout, Glyph::About}}};
     for (size_t i = 0; i < side.size(); ++i) {
         side_[i] = MakeSideButton(side[i].first, static_cast<int>(side[i].second));
         side_[i]->setParent(top);
         topRow->addWidget(side_[i]);
     }
-    side_[4]->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    side_[5]->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
     collapse_ = new QToolButton(top);
     collapse_->setObjectName("ribbonCollapse");
@@ -563,8 +565,9 @@ void CRibbonBar::Relabel()
     side_[0]->setText(PairText("特色功能", "Features"));
     side_[1]->setText(PairText("机器复位", "Reset"));
     side_[2]->setText(PairText("遥控学习", "Remote control"));
-    side_[3]->setText("中/EN");
-    side_[4]->setToolTip(PairText("关于", "About"));
+    side_[3]->setText(RibbonText(IDC_RIBBON_PHONE));
+    side_[4]->setText("中/EN");
+    side_[5]->setToolTip(PairText("关于", "About"));
     for (auto& copy : copies_) {
         for (int p = 0; p < 8; ++p) {
             if (p != 4 && p != 5) {

@@ -25,6 +25,7 @@ inline constexpr int kAbout = 57664;
 inline constexpr int kFeatures = 32887;
 inline constexpr int kReset = 32811;
 inline constexpr int kRemote = 32812;
+inline constexpr int kPhoneRemote = 32920; // the room remote's window (our own id)
 inline constexpr int kLanguage = 32805;
 inline constexpr int kLoadModeFirst = 32910; // ..32913
 inline constexpr int kSaveModeFirst = 32914; // ..32917
@@ -159,7 +160,7 @@ private:
     QString redoTitle_;
     QMenu* appMenu_ = nullptr;
     std::array<QToolButton*, 2> tabs_{};
-    std::array<QToolButton*, 5> side_{};
+    std::array<QToolButton*, 6> side_{};
     QStackedWidget* stack_ = nullptr;
     std::array<RibbonCategory, 2> copies_;
     QString musicSourceCaption_;

@@ -84,6 +84,16 @@ void ControllerSession::StoreMode(int mode, bool fromKey)
     controller_->Modes().StoreMode(mode, fromKey);
 }
 
+void ControllerSession::RecallModeFromPhone(int mode)
+{
+    controller_->Modes().RecallModeUnasked(mode);
+}
+
+void ControllerSession::StoreModeFromPhone(int mode)
+{
+    controller_->Modes().StoreModeUnasked(mode);
+}
+
 void ControllerSession::OnModeKey(int mode, bool leftCtrl)
 {
     controller_->OnModeKey(mode, leftCtrl);

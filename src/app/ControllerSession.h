@@ -33,6 +33,8 @@ public:
 
     void RecallMode(int mode) override;
     void StoreMode(int mode, bool fromKey) override;
+    void RecallModeFromPhone(int mode) override;
+    void StoreModeFromPhone(int mode) override;
     void ResetMode(int mode) override;
     void OnModeKey(int mode, bool leftCtrl) override;
     void LoadModeFile() override;

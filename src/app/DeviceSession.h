@@ -26,6 +26,8 @@ public:
 
     void RecallMode(int) override {}
     void StoreMode(int, bool) override {}
+    void RecallModeFromPhone(int) override {}
+    void StoreModeFromPhone(int) override {}
     void ResetMode(int) override {}
     void LoadModeFile() override;
     void SaveModeFile() override;

@@ -16,13 +16,15 @@ enum DialogId : int
     IDD_DIALOG_EFX = 421,    // echo and reverb EQ page
     IDD_DIALOG_NG = 423,     // noise gate settings
     IDD_FEATURES = 457,      // features
+    IDD_PHONE_REMOTE = 470,  // the room remote (our own id)
 };
 
 // Ribbon (128): the tool tip of the button that collapses or expands the panels.
 inline constexpr int IDC_RIBBON_COLLAPSE = 1601; // "折叠功能区 (Ctrl+Shift+F1)"
 inline constexpr int IDC_RIBBON_EXPAND = 1602;   // "展开功能区 (Ctrl+Shift+F1)"
-inline constexpr int IDC_RIBBON_UNDO = 1603;     // "撤销"
-inline constexpr int IDC_RIBBON_REDO = 1604;     // "重做"
+inline constexpr int IDC_RIBBON_PHONE = 1603;    // "手机遥控" / "Phone remote"
+inline constexpr int IDC_RIBBON_UNDO = 1604;     // "撤销"
+inline constexpr int IDC_RIBBON_REDO = 1605;     // "重做"
 
 // The usual dialog buttons.
 inline constexpr int IDC_DIALOG_OK = 1;
@@ -55,3 +57,11 @@ inline constexpr int IDC_SSVC_LISTENER = 1408;      // "听众位置" / "Listene
 inline constexpr int IDC_SSVC_SOURCES = 1409;       // "声源的位置" / "Audio source location"
 inline constexpr int IDC_SSVC_SPEAKER_FIRST = 1411; // 1411..1418: points 1..8 (Main L .. Top R)
 inline constexpr int IDC_SSVC_DELAYS = 1420; // "按位置设置延时" / "Delays from positions"
+
+// The room remote's window (470): this program's own control ids.
+inline constexpr int IDC_PHONE_ON = 1701; // "开启手机遥控" / "Serve the phone page"
+inline constexpr int IDC_PHONE_NETWORK = 1702; // "允许局域网内的手机连接" / "Let phones on ..."
+inline constexpr int IDC_PHONE_ADDRESS = 1703;  // "地址:" / "Address:"
+inline constexpr int IDC_PHONE_SCAN = 1704;     // the pairing hint under the QR code
+inline constexpr int IDC_PHONE_CLIENTS = 1705;  // "已连接的手机:" / "Connected phones:"
+inline constexpr int IDC_PHONE_NEW_CODE = 1706; // "新配对码" / "New pairing code"

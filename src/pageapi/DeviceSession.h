@@ -41,6 +41,9 @@ public:
     // Mode commands; fromKey selects the keyboard variant of the timings.
     virtual void RecallMode(int mode) = 0;
     virtual void StoreMode(int mode, bool fromKey) = 0;
+    // The room remote's recall and store: its user answered the question on the phone.
+    virtual void RecallModeFromPhone(int mode) { RecallMode(mode); }
+    virtual void StoreModeFromPhone(int mode) { StoreMode(mode, false); }
     // Resets a mode to the processor's factory setting (command 0x06), makes it the current
     // mode and reads the processor again under the wait dialog. Nothing while disconnected.
     virtual void ResetMode(int mode) = 0;

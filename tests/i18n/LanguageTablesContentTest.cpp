@@ -128,6 +128,7 @@ const ExpectedText kExpected[] = {
     // The ribbon's collapse button.
     {IDD_RIBBON, IDC_RIBBON_COLLAPSE, "折叠功能区 (Ctrl+Shift+F1)", "Collapse the ribbon (Ctrl+Shift+F1)"},
     {IDD_RIBBON, IDC_RIBBON_EXPAND, "展开功能区 (Ctrl+Shift+F1)", "Expand the ribbon (Ctrl+Shift+F1)"},
+    {IDD_RIBBON, IDC_RIBBON_PHONE, "手机遥控", "Phone remote"},
     {IDD_RIBBON, IDC_RIBBON_UNDO, "撤销", "Undo"},
     {IDD_RIBBON, IDC_RIBBON_REDO, "重做", "Redo"},
     // Tool windows.
@@ -150,6 +151,14 @@ const ExpectedText kExpected[] = {
     {373, 0, "遥控学习", "Learn remoter control "},
     {373, IDC_REMOTE_LOAD, "载入参数", "Load file"}, {373, IDC_REMOTE_SAVE, "保存参数", "Save file"},
     {373, IDC_REMOTE_APPLY, "应用参数", "Apply"},
+    {470, 0, "手机遥控", "Phone remote"},
+    {470, IDC_PHONE_ON, "开启手机遥控", "Serve the phone page"},
+    {470, IDC_PHONE_NETWORK, "允许局域网内的手机连接", "Let phones on the network connect"},
+    {470, IDC_PHONE_ADDRESS, "地址:", "Address:"},
+    {470, IDC_PHONE_SCAN, "用手机扫描二维码配对(2分钟内有效,仅限一次)",
+     "Scan the code with a phone to pair it (valid 2 minutes, once)"},
+    {470, IDC_PHONE_CLIENTS, "已连接的手机:", "Connected phones:"},
+    {470, IDC_PHONE_NEW_CODE, "新配对码", "New pairing code"},
     {457, 0, "特色功能", "Features"},
     {457, 1451, "话筒激励", "Mic Boost"}, {457, 1452, "音乐", "Music"},
     {457, 1453, "音乐AGC", "Music AGC"}, {457, 1454, "自动超低", "Auto SUB vol decay"},
@@ -206,9 +215,9 @@ TEST(LanguageTables, CompleteDialogsCarryAllTheirKeys)
 {
     // Every caption the windows name. The output page and the machine-settings window name
     // fewer captions (27 and 26) than their dialogs once held keys for.
-    const std::map<int, size_t> keysPerDialog = {{313, 40}, {333, 40}, {334, 26}, {346, 33},
-                                                 {385, 27}, {421, 9},  {423, 9},  {335, 26},
-                                                 {372, 4},  {373, 4},  {457, 16}, {128, 4}};
+    const std::map<int, size_t> keysPerDialog = {
+        {313, 40}, {333, 40}, {334, 26}, {346, 33}, {385, 27}, {421, 9}, {423, 9},
+        {335, 26}, {372, 4},  {373, 4},  {457, 16}, {128, 5},  {470, 7}};
     for (int language : {0, 1}) {
         std::map<int, size_t> counted;
         const LanguageTable table = Table(language);

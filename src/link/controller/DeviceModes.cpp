@@ -109,6 +109,15 @@ void DeviceModes::RecallMode(int mode)
                    UiButtons::YesNo, UiIcon::Question) != UiAnswer::Yes) {
         return;
     }
+    RecallModeUnasked(mode);
+}
+
+void DeviceModes::RecallModeUnasked(int mode)
+{
+    mode = ClampMode(mode);
+    if (!controller_.IsConnected()) {
+        return;
+    }
     g_nCurMode = mode;
     SendCommand({kCmdLoadMode, mode, -1});
     controller_.StartSynchronisation(SyncDirection::Read);
@@ -136,6 +145,19 @@ void DeviceModes::StoreMode(int mode, bool fromKey)
         controller_.Pause(controller_.Pauses().storeMenu);
         ui.ShowInfo(StoringNotice(mode), kStoringNoticeMs);
     }
+}
+
+void DeviceModes::StoreModeUnasked(int mode)
+{
+    mode = ClampMode(mode);
+    if (!controller_.IsConnected()) {
+        return;
+    }
+    g_nCurMode = mode;
+    g_bParamChanged = 0;
+    SendCommand({kCmdStoreMode, mode, -1});
+    controller_.Pause(controller_.Pauses().storeMenu);
+    controller_.Ui().ShowInfo(StoringNotice(mode), kStoringNoticeMs);
 }
 
 void DeviceModes::ResetMode(int mode)

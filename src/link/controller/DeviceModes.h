@@ -24,6 +24,9 @@ public:
     // fromKey: the Ctrl+F-key timings (notice first, then the pause) instead of the menu's.
     void StoreMode(int mode, bool fromKey);
     void ResetMode(int mode);
+    // The same without the question on the PC: the room remote's user asked on the phone.
+    void RecallModeUnasked(int mode);
+    void StoreModeUnasked(int mode);
     // 0x03 n, a 20 ms pause, 0x04 n.
     void SelectAndStoreMode(int mode);
     // Command 0xDA and the local copy of the name at once.

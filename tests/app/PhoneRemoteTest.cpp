@@ -1,0 +1,206 @@
+// The room remote inside the program, on an emulated processor through the real transport:
+// the ribbon button opens the window with the address and a pairing code, a phone's edit
+// reaches the processor and the ribbon redraws, and an edit on the PC reaches the phone.
+#include "app/PhoneRemote.h"
+
+#include "app/AppFixture.h"
+#include "app/AppSettings.h"
+#include "app/AppText.h"
+#include "app/CKW4620v13View.h"
+#include "app/CMainFrame.h"
+#include "app/CPhoneRemoteDlg.h"
+#include "app/CRibbonBar.h"
+#include "app/ControllerSession.h"
+#include "dsp/Dynamics.h"
+#include "link/LinkState.h"
+#include "link/UsbTransport.h"
+#include "link/emulator/EmulatedProcessor.h"
+#include "link/emulator/VirtualHidBus.h"
+#include "remote/HttpTestClient.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <future>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char* kPath = "/dev/hidraw-dsp4620";
+constexpr int kMicSliderId = 32829; // the ribbon's mic volume on the input category
+
+class PhoneRemoteOnProcessor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        ResetLinkState();
+        g_bConnected = 0;
+        g_bReadThreadEnd = 0;
+        previousPause_ = SetPauseFunction([](int) {});
+        SetUsbTimings({20ms, 200ms});
+        EmulatorOptions options;
+        options.latency = 0ms;
+        processor_ = std::make_shared<EmulatedProcessor>(options, ProcessorState::Factory());
+        bus_.AddInterface({kPath, 1, 0x2010, 0x1031, processor_, ""});
+        SetUsbBackend(&bus_);
+        settings_ = std::make_unique<AppSettings>(dir_.filePath("settings.ini"));
+        SetAppLanguage(1);
+        settings_->SetLanguage(1);
+        frame_ = MakeFrameOnVirtualBus(*settings_, bus_, NoWaitControllerOptions(), &session_);
+        frame_->View()->SetPause([](int) {});
+        View().Remote().SetPort(0);
+        View().Remote().SetTokenFile(dir_.filePath("remote-token"));
+        frame_->show();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return session_->Controller().SyncsHandled() >= 1 && session_->Settled(); },
+            10000));
+    }
+
+    void TearDown() override
+    {
+        frame_.reset();
+        CloseUsbDevice(false);
+        SetUsbBackend(nullptr);
+        SetUsbTimings({});
+        SetPauseFunction(previousPause_);
+        SetAppLanguage(0);
+    }
+
+    CKW4620v13View& View() const { return *frame_->View(); }
+
+    // An HTTP request from another thread while the window thread keeps taking events (the
+    // server's work runs there).
+    HttpReply Request(const std::string& method, const std::string& target,
+                      const std::string& body = "")
+    {
+        const uint16_t port = View().Remote().Port();
+        const std::string token = View().Remote().Token();
+        auto answer = std::async(std::launch::async, [=] {
+            return Http(port, Authorised({method, target, body, {}, true}, token));
+        });
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return answer.wait_for(0ms) == std::future_status::ready; }, 10000));
+        return answer.get();
+    }
+
+    QTemporaryDir dir_;
+    VirtualHidBus bus_;
+    std::shared_ptr<EmulatedProcessor> processor_;
+    std::unique_ptr<AppSettings> settings_;
+    std::unique_ptr<CMainFrame> frame_;
+    ControllerSession* session_ = nullptr;
+    PauseFunction previousPause_;
+};
+
+TEST_F(PhoneRemoteOnProcessor, TheRibbonButtonSwitchesItOnAndShowsTheCode)
+{
+    EXPECT_FALSE(View().Remote().IsOn()) << "off until asked for";
+    auto* button = frame_->Ribbon()->FindCommand(RibbonId::kPhoneRemote);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(qobject_cast<QToolButton*>(button)->text(), "Phone remote");
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(View().Remote().IsOn());
+    EXPECT_FALSE(View().Remote().OnNetwork()) << "this computer only unless chosen";
+    CPhoneRemoteDlg* dlg = View().PhoneRemoteDlg();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(dlg->windowTitle(), "Phone remote");
+    const QString pairing = dlg->ShownPairingAddress();
+    EXPECT_TRUE(pairing.startsWith(View().Remote().PageAddress() + "#pair="))
+        << pairing.toStdString();
+    EXPECT_FALSE(dlg->CodeImage().isNull());
+    EXPECT_EQ(dlg->findChild<QLabel*>("phoneAddress")->text(), View().Remote().PageAddress());
+
+    // The code on the screen pairs a phone once; the window then shows a new one.
+    const std::string code = pairing.mid(pairing.indexOf("#pair=") + 6).toStdString();
+    const uint16_t port = View().Remote().Port();
+    auto paired = std::async(std::launch::async, [=] {
+        return Http(port, {"POST", "/api/v1/pair", "{\"code\":\"" + code + "\"}", {}, true});
+    });
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return paired.wait_for(0ms) == std::future_status::ready; }, 10000));
+    EXPECT_EQ(paired.get().status, 200);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg->ShownPairingAddress() != pairing; }, 3000));
+
+    // Switching the language relabels the window from its table.
+    View().SwitchLanguage();
+    EXPECT_EQ(dlg->windowTitle(), "手机遥控");
+    EXPECT_EQ(dlg->findChild<QCheckBox*>()->text(), "开启手机遥控");
+
+    // Its box switches it off again.
+    auto* on = dlg->findChild<QCheckBox*>();
+    ASSERT_TRUE(on->isChecked());
+    on->click();
+    EXPECT_FALSE(View().Remote().IsOn());
+}
+
+TEST_F(PhoneRemoteOnProcessor, APhonesEditReachesTheProcessorAndTheRibbon)
+{
+    QTest::mouseClick(frame_->Ribbon()->FindCommand(RibbonId::kPhoneRemote), Qt::LeftButton);
+    ASSERT_TRUE(View().Remote().IsOn());
+    const HttpReply put = Request("PUT", "/api/v1/settings", R"({"mic.volume": 37})");
+    ASSERT_EQ(put.status, 200) << put.body;
+    const uint32_t expected = std::bit_cast<uint32_t>(0.37f);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return processor_->State().working.params.Word(1, 0x21) == expected; }, 3000));
+    auto* mic = qobject_cast<QSlider*>(frame_->Ribbon()->FindCommand(kMicSliderId));
+    ASSERT_NE(mic, nullptr);
+    EXPECT_EQ(mic->value(), 37) << "the ribbon redraws";
+
+    // And the other way: a move on the ribbon reaches the phone's live stream.
+    WsTestClient phone(View().Remote().Port(),
+                       {{"Authorization", "Bearer " + View().Remote().Token()}});
+    ASSERT_TRUE(phone.Open());
+    mic->setSliderDown(true);
+    mic->setSliderPosition(21);
+    mic->setSliderDown(false);
+    auto seen = std::async(std::launch::async, [&phone] {
+        for (int i = 0; i < 50; ++i) {
+            const std::optional<std::string> m = phone.Next(5s);
+            if (!m) {
+                return false;
+            }
+            if (m->find("\"mic.volume\":21") != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    });
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return seen.wait_for(0ms) == std::future_status::ready; }, 15000));
+    EXPECT_TRUE(seen.get());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            auto* list = View().PhoneRemoteDlg()->findChild<QListWidget*>();
+            return list->count() == 1 && list->item(0)->text().startsWith("127.0.0.1");
+        },
+        3000))
+        << "the window lists the connected phone";
+}
+
+TEST_F(PhoneRemoteOnProcessor, APhonesRecallAsksNothingOnThePc)
+{
+    QTest::mouseClick(frame_->Ribbon()->FindCommand(RibbonId::kPhoneRemote), Qt::LeftButton);
+    // A changed setting would make the ribbon's recall ask first; the phone's does not.
+    ASSERT_EQ(Request("PUT", "/api/v1/settings", R"({"music.volume": 12})").status, 200);
+    g_bParamChanged = 1;
+    const uint64_t recalls = processor_->RequestCount(0x05);
+    ASSERT_EQ(Request("POST", "/api/v1/mode", R"({"action": "recall", "mode": 2})").status, 200);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return processor_->RequestCount(0x05) == recalls + 1; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return session_->Settled(); }, 10000));
+    EXPECT_EQ(g_nCurMode.load(), 1);
+}
+
+} // namespace
