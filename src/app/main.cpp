@@ -2,6 +2,7 @@
 #include "app/AppStyle.h"
 #include "app/CKW4620v13App.h"
 #include "app/DisplayCheck.h"
+#include "app/StartupTrace.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -28,6 +29,7 @@ void FatalMeansNoDisplay(QtMsgType type, const QMessageLogContext& context, cons
 
 int main(int argc, char** argv)
 {
+    StartupTrace startup;
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -77,6 +79,7 @@ int main(int argc, char** argv)
     SetupFonts();
     ApplyAppStyle(app);
 
+    startup.Watch();
     CKW4620v13App theApp(AppOptions::Parse(QApplication::arguments()));
     if (!theApp.InitInstance()) {
         return theApp.ExitInstance();

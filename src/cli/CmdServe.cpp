@@ -140,6 +140,10 @@ int RunServe(const std::vector<std::string>& args)
     RemoteServer server(
         serverOptions, [&queue](std::function<void()> work) { queue.Post(std::move(work)); },
         [&api](const RemoteRequest& request) { return api.Handle(request); });
+    // The first look is the baseline that the live stream's changes are told against: taken
+    // before any request can change something.
+    SettingsWatcher watcher([&server](std::string message) { server.Publish(std::move(message)); });
+    watcher.Tick(std::chrono::steady_clock::now(), LinkAlive());
     if (!server.Start(&error)) {
         std::fprintf(stderr, "dsp4620-cli: cannot listen on %s\n", error.c_str());
         target.Finish(true);
@@ -156,11 +160,10 @@ int RunServe(const std::vector<std::string>& args)
     }
     std::fflush(stdout);
 
-    SettingsWatcher watcher([&server](std::string message) { server.Publish(std::move(message)); });
     using Clock = std::chrono::steady_clock;
     constexpr auto kStatusPeriod = std::chrono::milliseconds(300);
     auto nextStatus = Clock::now();
-    auto nextLook = Clock::now();
+    auto nextLook = Clock::now() + SettingsWatcher::kSettingsPeriod;
     bool lost = false;
     while (!g_serveInterrupted) {
         // Short turns, so a signal ends the loop at once.

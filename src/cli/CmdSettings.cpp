@@ -209,7 +209,8 @@ int RunList(const std::vector<std::string>& args)
             const SettingRange r = s.range();
             char numbers[160];
             std::snprintf(numbers, sizeof numbers, ", \"min\": %.*f, \"max\": %.*f, \"step\": %g",
-                          r.decimals, r.minimum, r.decimals, r.maximum, r.step);
+                          r.decimals, s.acceptedFrom.value_or(r.minimum), r.decimals, r.maximum,
+                          r.step);
             out += numbers;
         }
         out += "}";

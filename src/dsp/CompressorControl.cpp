@@ -1,5 +1,7 @@
 #include "dsp/CompressorControl.h"
 
+#include "model/CellRanges.h"
+#include "model/Outputs.h"
 #include "model/ParamIds.h"
 #include "model/ParamStore.h"
 
@@ -9,12 +11,6 @@
 #include <cstdio>
 
 namespace {
-constexpr std::array<CompSliderRange, COMP_SLIDER_COUNT> kRanges = {{
-    {-60, 0},
-    {10, 300},
-    {1, 100},
-    {1, 1000},
-}};
 
 // A group is the output shown at that place of the page (the output table's order).
 const OutputCells* GroupOf(int group)
@@ -48,7 +44,14 @@ CompressorOutput CompressorOfGroup(int group)
 
 CompSliderRange CompressorSliderRange(int slider)
 {
-    return ValidSlider(slider) ? kRanges[static_cast<size_t>(slider)] : CompSliderRange{};
+    if (!ValidSlider(slider)) {
+        return {};
+    }
+    // The cell's range, in steps of the cell: the ratio's tenths.
+    const CellRange* r = FindCellRange(OutputShownAt(0)->compBypass + 1 + slider);
+    const double scale = std::round(1.0 / r->step);
+    return {static_cast<int>(std::lround(r->min * scale)),
+            static_cast<int>(std::lround(r->max * scale))};
 }
 
 float CompressorSliderValue(int slider, int position)

@@ -4,6 +4,7 @@
 // is limited, when it is sent, and the switch, mode and split-step edits.
 
 #include "dsp/Crossover.h"
+#include "model/CellRanges.h"
 
 #include <string>
 
@@ -31,11 +32,7 @@ DelaySide DelaySideOfChannel(int channel);
 // The row of a delayed side (-1 for a bad side).
 int DelayChannelOfSide(DelaySide side);
 
-// Delays run from 1.5 to 100.0 ms in steps of 0.1 ms.
-inline constexpr float kDelayMinMs = 1.5f;
-inline constexpr float kDelayMaxMs = 100.0f;
-inline constexpr int kDelayTenthsMin = 15;
-inline constexpr int kDelayTenthsMax = 1000;
+// Delays run from kDelayMinMs to kDelayMaxMs in steps of 0.1 ms (the delay cells' range).
 
 // A delay held within 1.5..100.0 ms and rounded to the nearest 0.1 ms; a non-finite value
 // becomes 1.5 ms.

@@ -1,5 +1,6 @@
 #include "dsp/InputParams.h"
 
+#include "model/CellRanges.h"
 #include "model/ParamIds.h"
 #include "model/ParamStore.h"
 #include "model/Setters.h"
@@ -16,8 +17,16 @@ constexpr TextPair kNames[kInputParamRows] = {
     {"回声衰减比例", "Echo Vol Decay"}, {"话筒移频", "Shift Frequency"},
 };
 
-constexpr ParamRange kRanges[kInputParamRows] = {
-    {0, 100}, {3, 200}, {0, 100}, {0, 100}, {3, 200}, {2, 260}, {20, 90}, {1, 8},
+// Each row's cell (channel A's; channel B's has the same range) and how many of the cell's
+// values the row's value adds up (the predelays are the sum of two halves).
+struct RowCell
+{
+    int cell;
+    int parts;
+};
+constexpr RowCell kRowCells[kInputParamRows] = {
+    {PRM_REVA_LEVEL, 1},      {PRM_REVA_PREDELAY1, 2}, {PRM_REVA_TIME, 1},   {PRM_ECHOA_LEVEL, 1},
+    {PRM_ECHOA_PREDELAY1, 2}, {PRM_ECHOA_TIME, 1},     {PRM_ECHOA_DECAY, 1}, {PRM_MICA_SHIFT, 1},
 };
 
 constexpr TextPair kReverbMuted = {"混响已静音", "Reverb vol is mute"};
@@ -71,9 +80,12 @@ ParamRange InputParamRange(int row)
     if (row < 0 || row >= kInputParamRows) {
         return {0, 100};
     }
-    return kRanges[row];
+    // The slider's range is the cell's (both halves of a predelay at once).
+    const RowCell& rc = kRowCells[row];
+    const CellRange* r = FindCellRange(rc.cell);
+    return {static_cast<int>(std::lround(r->min * rc.parts)),
+            static_cast<int>(std::lround(r->max * rc.parts))};
 }
-
 int InputParamValue(int row, int channel)
 {
     switch (row) {

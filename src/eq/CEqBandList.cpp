@@ -1,6 +1,8 @@
 #include "eq/CEqBandList.h"
 
 #include "controls/CXBmpSlider.h"
+#include "controls/SettingBinding.h"
+#include "dsp/EqBands.h"
 #include "eq/CEqPanel.h"
 #include "eq/CEqWheelForwarder.h"
 #include "eq/EqBandText.h"
@@ -8,6 +10,7 @@
 #include "eq/EqTexts.h"
 #include "i18n/DialogTexts.h"
 #include "i18n/Language.h"
+#include "settings/SettingNames.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -206,7 +209,6 @@ void CEqBandList::BuildEditor()
 
     const int sliderX[3] = {62, 104, 146};
     const int sliderIds[3] = {IDC_EQ_SLIDER_GAIN, IDC_EQ_SLIDER_FREQ, IDC_EQ_SLIDER_Q};
-    const int ranges[3][2] = {{-150, 150}, {20, 20000}, {10, 3000}};
     const int editX[3] = {52, 95, 137};
     for (size_t s = 0; s < 3; ++s) {
         auto* sl = new CXBmpSlider(editor_, sliderIds[s]);
@@ -214,7 +216,6 @@ void CEqBandList::BuildEditor()
         const QRect g = Dlu(sliderX[s], 15, 15, 81);
         sl->SetChannelSize(g.size());
         sl->setGeometry(g);
-        sl->SetRange(ranges[s][0], ranges[s][1]);
         connect(sl, &CXBmpSlider::SliderMoved, this, &CEqBandList::OnSliderMoved);
         sliders_[s] = sl;
         auto* e = new QLineEdit(editor_);
@@ -230,6 +231,7 @@ void CEqBandList::BuildEditor()
         edits_[s] = e;
     }
     editor_->resize(Dlu(0, 0, 181, 118).size());
+    BindSliders(EQ_KIND_MAIN, 0, EQ_TYPE_PEQ);
     Retranslate();
 }
 
@@ -376,7 +378,7 @@ void CEqBandList::RefreshEditor(int slot, const EqEditBand& band)
     edits_[0]->setText(Gain(static_cast<double>(band.gain)));
     edits_[1]->setText(Freq(static_cast<double>(band.freq)));
     edits_[2]->setText(Qtext(static_cast<double>(band.q)));
-    sliders_[2]->SetRange(10, band.type == 1 ? 3000 : 200);
+    BindSliders(panel_ ? panel_->Kind() : EQ_KIND_MAIN, slot, band.type);
     sliders_[0]->SetPos(std::clamp(static_cast<int>(std::lround(band.gain * 10.0f)), -150, 150));
     sliders_[1]->SetPos(std::clamp(static_cast<int>(band.freq), 20, 20000));
     sliders_[2]->SetPos(static_cast<int>(std::lround(band.q * 100.0f)));
@@ -546,10 +548,30 @@ void CEqBandList::OnRadioClicked(int controlId)
     if (index < 0 || index > 4) {
         return;
     }
-    sliders_[2]->SetRange(10, index == 0 ? 3000 : 200);
     if (editBand_ != -1) {
+        BindSliders(panel_ ? panel_->Kind() : EQ_KIND_MAIN, editBand_, index + 1);
         SetBandTypeFromUi(editBand_, index + 1);
     }
+}
+
+void CEqBandList::BindToEq(int kind)
+{
+    BindSliders(kind, 0, EQ_TYPE_PEQ);
+}
+
+void CEqBandList::BindSliders(int kind, int band, int type)
+{
+    // Gain in tenths of a dB and frequency in Hz over the band's whole range; Q in hundredths
+    // up to what the type takes (2 for LP, HP, LS and HS).
+    const std::string name = EqSettingName(kind, band);
+    for (size_t s = 0; s < 2; ++s) {
+        const std::string field = name + (s == 0 ? ".gain" : ".freq");
+        const ControlRange r = BindSetting(sliders_[s], field, StepMap(field));
+        sliders_[s]->SetRange(r.minimum, r.maximum);
+    }
+    const ControlMap hundredths{100.0, 0.0};
+    const ControlRange q = BindSetting(sliders_[2], name + ".q", hundredths, BoundRange::Within);
+    sliders_[2]->SetRange(q.minimum, hundredths.Position(MaxQForType(ShownBandType(type))));
 }
 
 void CEqBandList::PickBandByDigit(int digit)

@@ -84,6 +84,8 @@ public:
     void SetDialogId(int dialogId);
     // Rebuilds the list (columns and rows) and recaptions the editor in the current language.
     void Retranslate();
+    // The editor's sliders bound to the settings of the EQ of page kind `kind`.
+    void BindToEq(int kind);
 
     // Operations of the EQ pages.
     void ShowBandList();
@@ -138,6 +140,8 @@ private:
     void RefreshEditor(int slot, const EqEditBand& band);
     void RefreshAll(int slot);
     void Write(int slot);
+    // The editor's sliders bound to the band's settings, the Q slider's maximum by type.
+    void BindSliders(int kind, int band, int type);
     // The user type (0..5) a band shows in the list and the radios; -1 for none.
     int UserType(int slot) const;
     QString Caption(int controlId, const char* zh, const char* en) const;

@@ -80,6 +80,14 @@ uint32_t StartupCellBits(int cell);
 uint32_t LimitCellBits(int cell, uint32_t bits);
 bool CellBitsInRange(int cell, uint32_t bits);
 
+// A delay: 1.5 to 100.0 ms in steps of 0.1 ms (the delay cells, the delay page, the encoding).
+inline constexpr float kDelayMinMs = 1.5f;
+inline constexpr float kDelayMaxMs = 100.0f;
+inline constexpr int kDelayTenthsMin = 15;
+inline constexpr int kDelayTenthsMax = 1000;
+static_assert(kDelayTenthsMin == static_cast<int>(kDelayMinMs * 10.0f) &&
+              kDelayTenthsMax == static_cast<int>(kDelayMaxMs * 10.0f));
+
 // EQ band records: type 0..21 (others become 0, off), gain -15..+15 dB (raw 0..300),
 // frequency 20..20000 Hz, Q 0.1..30 (0.1..2 for the pass and shelf types 2..5, whose editor
 // allows no more).

@@ -1,5 +1,7 @@
 #include "model/Encodings.h"
 
+#include "model/CellRanges.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -100,8 +102,8 @@ float ClampEchoTime(int32_t ms)
 
 float ClampDelay(float ms)
 {
-    if (!std::isfinite(ms) || ms < 1.5f) {
-        return 1.5f;
+    if (!std::isfinite(ms) || ms < kDelayMinMs) {
+        return kDelayMinMs;
     }
     return ms;
 }

@@ -1,6 +1,7 @@
 #include "pages/CCompDlg.h"
 
 #include "controls/CXBmpSlider.h"
+#include "controls/SettingBinding.h"
 #include "eq/CEqWheelForwarder.h"
 #include "i18n/DialogIds.h"
 #include "i18n/Language.h"
@@ -8,6 +9,7 @@
 #include "pages/COutputNavBar.h"
 #include "pages/DelayPageTexts.h"
 #include "pages/PageLook.h"
+#include "settings/SettingNames.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -67,7 +69,8 @@ void CCompDlg::BuildGroup(int g)
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto* slider = new CXBmpSlider(this, IDC_COMP_SLIDER + id);
         slider->SetupHorizontal();
-        const CompSliderRange r = CompressorSliderRange(s);
+        const std::string setting = CompressorSettingName(g, s);
+        const ControlRange r = BindSetting(slider, setting, StepMap(setting));
         slider->SetRange(r.minimum, r.maximum);
         connect(slider, &CXBmpSlider::SliderMoved, this, &CCompDlg::OnSlider);
         group.captions[Index(s)] = caption;

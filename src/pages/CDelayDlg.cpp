@@ -1,6 +1,7 @@
 #include "pages/CDelayDlg.h"
 
 #include "controls/CXBmpSlider.h"
+#include "controls/SettingBinding.h"
 #include "i18n/DialogIds.h"
 #include "i18n/Language.h"
 #include "pages/CDelayPanel.h"
@@ -8,6 +9,7 @@
 #include "pages/CSpinButton.h"
 #include "pages/DelayPageTexts.h"
 #include "pages/PageLook.h"
+#include "settings/SettingNames.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -114,7 +116,9 @@ void CDelayDlg::BuildRow(int ch)
     r.split = new CXBmpSlider(this, IDC_DELAY_SPLIT + ch);
     r.split->SetupHorizontal();
     r.split->SetChannelSize(QSize(kSplitW, r.split->sizeHint().height()));
-    r.split->SetRange(0, kHfSplitStepCount - 1);
+    const std::string split = DelaySettingName(ch) + ".split";
+    const ControlRange splitRange = BindSetting(r.split, split, StepsFromMinimumMap(split));
+    r.split->SetRange(splitRange.minimum, splitRange.maximum);
     r.splitText = new QLabel(this);
     r.splitText->setProperty("controlId", IDC_DELAY_SPLIT_TEXT + ch);
 
@@ -123,7 +127,9 @@ void CDelayDlg::BuildRow(int ch)
     r.edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     r.spin = new CSpinButton(this);
     r.spin->setProperty("controlId", IDC_DELAY_SPIN + ch);
-    r.spin->SetRange(kDelayTenthsMin, kDelayTenthsMax);
+    const std::string ms = DelaySettingName(ch) + ".ms";
+    const ControlRange msRange = BindSetting(r.spin, ms, StepMap(ms));
+    r.spin->SetRange(msRange.minimum, msRange.maximum);
 
     connect(r.on, &QCheckBox::clicked, this, [this, ch](bool on) { OnSwitch(ch, on); });
     connect(r.highFreq, &QRadioButton::clicked, this, [this, ch] { OnMode(ch, 0); });

@@ -3,6 +3,7 @@
 #include "controls/CGdipButton.h"
 #include "controls/CPeakMeterCtrl.h"
 #include "controls/CXBmpSlider.h"
+#include "controls/SettingBinding.h"
 #include "dsp/EqBands.h"
 #include "eq/CEqBandList.h"
 #include "eq/CEqPanel.h"
@@ -20,6 +21,7 @@
 #include "pages/PageGlobals.h"
 #include "pages/PageLook.h"
 #include "pages/PanelLoading.h"
+#include "settings/SettingNames.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -168,7 +170,9 @@ void CDialogMusic::BuildPortColumn(int port)
         const QRect r = DluRect(x + 24, y, 67, 14);
         slider->SetChannelSize(r.size());
         slider->setGeometry(r);
-        slider->SetRange(0, 100);
+        const ControlRange range =
+            BindSetting(slider, MicPortSettingName(port) + (gate ? ".noisegate" : ".volume"));
+        slider->SetRange(range.minimum, range.maximum);
         connect(slider, &CXBmpSlider::SliderMoved, this, &CDialogMusic::OnSliderMoved);
         auto* value = MakeStatic(this, DluRect(x + 92, y + 2, 15, 10));
         value->setText(QStringLiteral("0"));
@@ -267,7 +271,7 @@ void CDialogMusic::BuildParamList()
     const QRect sr = DluRect(212, 62, 19, 86);
     paramSlider_->SetChannelSize(sr.size());
     paramSlider_->setGeometry(sr);
-    paramSlider_->SetRange(0, 100);
+    BindParamSlider();
     connect(paramSlider_, &CXBmpSlider::SliderMoved, this, &CDialogMusic::OnSliderMoved);
     paramEdit_ = new QLineEdit(this);
     paramEdit_->setGeometry(DluRect(206, 149, 33, 14));
@@ -334,6 +338,14 @@ CPeakMeterCtrl* CDialogMusic::Meter(int controlId) const
 {
     const int i = controlId - kMeterFirstId;
     return (i >= 0 && i < 10) ? meters_[static_cast<size_t>(i)] : nullptr;
+}
+
+ControlRange CDialogMusic::BindParamSlider()
+{
+    // The slider edits the chosen row's setting of the channel shown.
+    const ControlRange range = BindSetting(paramSlider_, EffectSettingName(paramRow_, Channel()));
+    paramSlider_->SetRange(range.minimum, range.maximum);
+    return range;
 }
 
 int CDialogMusic::Channel() const
@@ -483,8 +495,7 @@ void CDialogMusic::RefreshParamRows()
     const int value = InputParamValue(paramRow_, channel);
     paramEdit_->setText(Utf8(InputParamText(paramRow_, value)));
     if (MicView()) {
-        const ParamRange range = InputParamRange(paramRow_);
-        paramSlider_->SetRange(range.minimum, range.maximum);
+        const ControlRange range = BindParamSlider();
         paramSlider_->SetPos(std::clamp(value, range.minimum, range.maximum));
     }
 }
@@ -513,9 +524,8 @@ void CDialogMusic::SelectParam(int row)
         const QSignalBlocker block(params_);
         params_->selectRow(row);
     }
-    const ParamRange range = InputParamRange(row);
     const int value = InputParamValue(row, Channel());
-    paramSlider_->SetRange(range.minimum, range.maximum);
+    const ControlRange range = BindParamSlider();
     paramSlider_->SetPos(std::clamp(value, range.minimum, range.maximum));
     paramEdit_->setText(Utf8(InputParamText(row, value)));
     paramCaption_->setText(Pair(InputParamName(row)));

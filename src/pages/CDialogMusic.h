@@ -6,6 +6,7 @@
 
 #include "pageapi/PageRegistry.h"
 #include "pages/DialogTextBinder.h"
+#include "settings/ControlRange.h"
 
 #include <QTimer>
 
@@ -130,6 +131,8 @@ private:
     void OnParamWheel(int step);
     void OpenEffect(bool reverb);
     int Channel() const;
+    // The effect slider bound to the chosen row's setting; its range.
+    ControlRange BindParamSlider();
     bool MicView() const;
     void SetRowValueText(int row, const QString& text);
 

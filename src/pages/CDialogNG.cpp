@@ -1,12 +1,12 @@
 #include "pages/CDialogNG.h"
 
 #include "controls/CXBmpSlider.h"
+#include "controls/SettingBinding.h"
 #include "i18n/DialogIds.h"
-#include "model/ParamIds.h"
-#include "model/ParamStore.h"
-#include "model/Setters.h"
 #include "pages/DialogUnits.h"
 #include "pages/PageLook.h"
+#include "settings/SettingCatalogue.h"
+#include "settings/SettingNames.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -17,29 +17,13 @@
 #include <algorithm>
 
 namespace {
-constexpr int kCells[CDialogNG::kSliders] = {PRM_MIC_NG_ATTACK, PRM_MIC_NG_RELEASE,
-                                             PRM_MUSIC_NG_ATTACK, PRM_MUSIC_NG_RELEASE};
 constexpr int kRowY[CDialogNG::kSliders] = {29, 53, 100, 127};
 
-// The cells hold 101 - slider position: further right is a shorter time.
-void StoreTime(int index, int stored)
+// Each slider is its time's setting, whose descriptor maps the slider to the cell (the cell
+// holds 101 - slider: further right is a shorter time).
+const Setting& TimeSetting(int slider)
 {
-    switch (index) {
-    case 0:
-        SetMicNoiseGateAttack(stored);
-        break;
-    case 1:
-        SetMicNoiseGateRelease(stored);
-        break;
-    case 2:
-        SetMusicNoiseGateAttack(stored);
-        break;
-    case 3:
-        SetMusicNoiseGateRelease(stored);
-        break;
-    default:
-        break;
-    }
+    return *FindSetting(NoiseGateTimeSettingName(slider));
 }
 } // namespace
 
@@ -76,7 +60,8 @@ CDialogNG::CDialogNG(PageShell* shell, QWidget* parent)
         const QRect r = DluRect(65, y, 87, 14);
         slider->SetChannelSize(r.size());
         slider->setGeometry(r);
-        slider->SetRange(1, 100);
+        const ControlRange range = BindSetting(slider, NoiseGateTimeSettingName(i));
+        slider->SetRange(range.minimum, range.maximum);
         connect(slider, &CXBmpSlider::SliderMoved, this, &CDialogNG::OnSliderMoved);
         sliders_[s] = slider;
 
@@ -114,11 +99,13 @@ CDialogNG::~CDialogNG() = default;
 void CDialogNG::Refresh()
 {
     for (int i = 0; i < kSliders; ++i) {
-        const int stored = ParamStore.GetInt(kCells[i]);
-        // Clamped in int64 so that any cell value maps to a slider end.
-        const long long pos = std::clamp(101LL - stored, 1LL, 100LL);
-        sliders_[static_cast<size_t>(i)]->SetPos(static_cast<int>(pos));
-        readouts_[static_cast<size_t>(i)]->setText(QString::number(101LL - stored));
+        // Any cell value maps to a slider end; the readout shows what the cell stands for.
+        const double shown = TimeSetting(i).get().a;
+        CXBmpSlider* slider = sliders_[static_cast<size_t>(i)];
+        slider->SetPos(
+            static_cast<int>(std::clamp(shown, static_cast<double>(slider->GetRangeMin()),
+                                        static_cast<double>(slider->GetRangeMax()))));
+        readouts_[static_cast<size_t>(i)]->setText(QString::number(static_cast<long long>(shown)));
     }
 }
 
@@ -133,7 +120,7 @@ void CDialogNG::OnSliderMoved(int controlId, int position)
     if (i < 0 || i >= kSliders) {
         return;
     }
-    StoreTime(i, 101 - position);
+    TimeSetting(i).apply({static_cast<double>(position), 0.0});
     readouts_[static_cast<size_t>(i)]->setText(QString::number(position));
 }
 

@@ -1,6 +1,7 @@
 #include "pages/CDialogOutput.h"
 
 #include "controls/CXBmpSlider.h"
+#include "controls/SettingBinding.h"
 #include "dsp/EqBands.h"
 #include "eq/CEqBandList.h"
 #include "eq/CEqPanel.h"
@@ -12,6 +13,7 @@
 #include "pages/COutputNavBar.h"
 #include "pages/PageGlobals.h"
 #include "pages/PageLook.h"
+#include "settings/SettingNames.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -111,7 +113,10 @@ void CDialogOutput::Build()
         auto* slider = new CXBmpSlider(this, srs ? IDC_OUT_SRS_SLIDER : IDC_OUT_MIX_SLIDER + i);
         slider->SetupHorizontal();
         slider->SetChannelSize(QSize(kSliderWidth, 22));
-        slider->SetRange(0, srs ? kSurroundMax : kMixMax);
+        // The Main output's until an output is shown (every output's ranges are the same).
+        const ControlRange range = BindSetting(slider, srs ? SurroundSettingName(EQ_KIND_MAIN)
+                                                           : MixSettingName(EQ_KIND_MAIN, i));
+        slider->SetRange(range.minimum, range.maximum);
         connect(slider, &CXBmpSlider::SliderMoved, this, &CDialogOutput::OnSliderMoved);
         auto* value = MakeStatic(this, QRect(), Qt::AlignRight);
         if (srs) {
@@ -202,11 +207,18 @@ void CDialogOutput::Refresh()
     srsCaption_->setVisible(srs);
     // 3. Mix sliders (the Sub's music a third of its cell) and SRS 3D.
     for (int i = 0; i < 4; ++i) {
-        const int p = std::clamp(OutputMixPosition(kind_, i), 0, kMixMax);
-        mix_[static_cast<size_t>(i)]->SetPos(p);
+        CXBmpSlider* slider = mix_[static_cast<size_t>(i)];
+        const ControlRange range = BindSetting(slider, MixSettingName(kind_, i));
+        slider->SetRange(range.minimum, range.maximum);
+        const int p = std::clamp(OutputMixPosition(kind_, i), range.minimum, range.maximum);
+        slider->SetPos(p);
         mixValues_[static_cast<size_t>(i)]->setText(QStringLiteral("%1%").arg(p));
     }
-    const int width = std::clamp(OutputSurround(kind_), 0, kSurroundMax);
+    if (srs) {
+        const ControlRange range = BindSetting(srs_, SurroundSettingName(kind_));
+        srs_->SetRange(range.minimum, range.maximum);
+    }
+    const int width = std::clamp(OutputSurround(kind_), srs_->GetRangeMin(), srs_->GetRangeMax());
     srs_->SetPos(width);
     srsValue_->setText(QString::number(width));
     // 2., 4. and 5. The band list, no band chosen, the bands and the bypass look.

@@ -74,6 +74,7 @@ void CEqSection::SetKind(int kind)
     const bool sub = kind == EQ_KIND_SUB;
     panel_->SetPanelKind(kind);
     panel_->SetBandCount(sub ? kSubSlotCount * kStagesPerSubSlot : Rows());
+    bands_->BindToEq(kind);
     if (bands_->BandCount() != Rows()) {
         bands_->SetBandCount(Rows());
         ColourNumbers();

@@ -1,6 +1,7 @@
 #include "pages/CSSVCDlg.h"
 
 #include "controls/CGdipButton.h"
+#include "controls/SettingBinding.h"
 #include "dsp/Dynamics.h"
 #include "dsp/SoundField.h"
 #include "i18n/DialogIds.h"
@@ -9,6 +10,7 @@
 #include "pages/CSSVolumePanel.h"
 #include "pages/CSpinButton.h"
 #include "pages/PageLook.h"
+#include "settings/SettingNames.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -96,7 +98,8 @@ void CSSVCDlg::BuildControls()
     widthSpin_ = NewSpin(room);
     lengthSpin_ = NewSpin(room);
     for (CSpinButton* s : {widthSpin_, lengthSpin_}) {
-        s->SetRange(kMinRoomMetres, kMaxRoomMetres);
+        const ControlRange range = BindSetting(s, "soundfield.room");
+        s->SetRange(range.minimum, range.maximum);
     }
     roomGrid->addWidget(widthCaption, 0, 0);
     roomGrid->addWidget(widthEdit_, 0, 1);
@@ -268,6 +271,10 @@ void CSSVCDlg::SetPositionRanges(int width, int length)
         // The held positions stay as they are: a point outside a smaller room is not moved,
         // and a step starts from where it is.
         const size_t p = static_cast<size_t>(point);
+        // In tenths, within the point's setting: the room's half size.
+        const std::string setting = SoundFieldPointSettingName(point);
+        BindSetting(xSpins_[p], setting, StepMap(setting), BoundRange::Within);
+        BindSetting(ySpins_[p], setting, StepMap(setting), BoundRange::Within);
         xSpins_[p]->SetRange(-xLimit, xLimit);
         ySpins_[p]->SetRange(-yLimit, yLimit);
     }

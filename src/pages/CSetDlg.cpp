@@ -3,6 +3,7 @@
 #include "app/DeviceSession.h"
 #include "controls/CGdipButton.h"
 #include "controls/CXBmpSlider.h"
+#include "controls/SettingBinding.h"
 #include "eq/CEqWheelForwarder.h"
 #include "i18n/DialogIds.h"
 #include "i18n/Language.h"
@@ -60,6 +61,8 @@ CSetDlg::CSetDlg(PageShell* shell, QWidget* parent)
     const int captionIds[kSliders] = {IDC_SET_MIC_START_CAPTION, IDC_SET_MUSIC_START_CAPTION,
                                       IDC_SET_MIC_MAX_CAPTION, IDC_SET_MUSIC_MAX_CAPTION};
     const int rowY[kSliders] = {17, 35, 71, 89};
+    static const std::array<const char*, kSliders> kSliderSettings{
+        "machine.mic-start", "machine.music-start", "machine.mic-max", "machine.music-max"};
     auto* wheel = new CEqWheelForwarder(this);
     for (int i = 0; i < kSliders; ++i) {
         const size_t s = static_cast<size_t>(i);
@@ -72,7 +75,10 @@ CSetDlg::CSetDlg(PageShell* shell, QWidget* parent)
         const QRect r = DluRect(82, y, 140, 14);
         slider->SetChannelSize(r.size());
         slider->setGeometry(r);
-        slider->SetRange(i < 2 ? 0 : kMaxVolumeBottom, kStartVolumeTop);
+        // A start volume's slider goes no higher than its maximum (ShowStart).
+        const ControlRange range = BindSetting(slider, kSliderSettings[s], {},
+                                               i < 2 ? BoundRange::Within : BoundRange::Same);
+        slider->SetRange(range.minimum, range.maximum);
         connect(slider, &CXBmpSlider::SliderMoved, this, &CSetDlg::OnSliderMoved);
         wheel->AddTarget(slider);
         sliders_[s] = slider;

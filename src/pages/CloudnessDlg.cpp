@@ -2,6 +2,7 @@
 
 #include "app/DeviceSession.h"
 #include "controls/CXBmpSlider.h"
+#include "controls/SettingBinding.h"
 #include "dsp/Features.h"
 #include "eq/CEqWheelForwarder.h"
 #include "i18n/DialogIds.h"
@@ -18,20 +19,18 @@ struct SliderRow
     int captionId; // 0: none
     const char* caption;
     int y;
-    int minimum;
-    int maximum;
+    const char* setting; // the range and step come from its descriptor
 };
 
-// clang-format off
-constexpr SliderRow kRows[CloudnessDlg::SLIDER_COUNT] = {
-    {0, nullptr, 17, 0, kMicBoostMax},
-    {IDC_FEAT_LPF_FREQ_CAPTION, "音乐低频频率", 55, kMusicLowPassMinHz, kMusicLowPassMaxHz},
-    {IDC_FEAT_LPF_DELAY_CAPTION, "音乐低频延时", 73, 0, kMusicLowPassDelayMax},
-    {IDC_FEAT_LPF_GAIN_CAPTION, "音乐低频增益", 91, 0, kMusicLowPassGainMax},
-    {IDC_FEAT_AGC_LEVEL_CAPTION, "AGC目标电平", 145, kMusicAgcMinTenths, kMusicAgcMaxTenths},
-    {IDC_FEAT_SUB_CAPTION, "超低比例", 213, 0, kAutoSubMax},
+// The AGC slider counts tenths of a dB.
+const SliderRow kRows[CloudnessDlg::SLIDER_COUNT] = {
+    {0, nullptr, 17, "mic.boost.level"},
+    {IDC_FEAT_LPF_FREQ_CAPTION, "音乐低频频率", 55, "music.lpf.freq"},
+    {IDC_FEAT_LPF_DELAY_CAPTION, "音乐低频延时", 73, "music.lpf.delay"},
+    {IDC_FEAT_LPF_GAIN_CAPTION, "音乐低频增益", 91, "music.lpf.gain"},
+    {IDC_FEAT_AGC_LEVEL_CAPTION, "AGC目标电平", 145, "music.agc.level"},
+    {IDC_FEAT_SUB_CAPTION, "超低比例", 213, "autosub.level"},
 };
-// clang-format on
 } // namespace
 
 CloudnessDlg::CloudnessDlg(PageShell* shell, QWidget* parent)
@@ -72,7 +71,8 @@ CloudnessDlg::CloudnessDlg(PageShell* shell, QWidget* parent)
         const QRect r = DluRect(86, row.y, 150, 14);
         slider->SetChannelSize(r.size());
         slider->setGeometry(r);
-        slider->SetRange(row.minimum, row.maximum);
+        const ControlRange range = BindSetting(slider, row.setting, StepMap(row.setting));
+        slider->SetRange(range.minimum, range.maximum);
         connect(slider, &CXBmpSlider::SliderMoved, this, &CloudnessDlg::OnSliderMoved);
         wheel->AddTarget(slider);
         sliders_[static_cast<size_t>(i)] = slider;

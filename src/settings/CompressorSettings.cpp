@@ -3,6 +3,7 @@
 #include "dsp/CompressorControl.h"
 #include "model/Outputs.h"
 #include "settings/SettingBuilders.h"
+#include "settings/SettingNames.h"
 
 #include <array>
 #include <memory>
@@ -23,7 +24,7 @@ void AddCompressorSettings(SettingCatalogueBuilder& c)
     auto pending = std::make_shared<PendingCompressor>();
     for (int group = 0; group < kCompGroupCount; ++group) {
         const OutputCells& out = *OutputShownAt(group);
-        const std::string base = std::string("comp.") + out.name;
+        const std::string base = CompressorSettingName(group);
         Setting on =
             CellSwitch(base + ".on", "compressor", out.compBypass, true,
                        [group](const SettingValue& v) { SetGroupCompressorOn(group, On(v)); });
@@ -48,23 +49,10 @@ void AddCompressorSettings(SettingCatalogueBuilder& c)
                         WriteCompressor(CompressorOfGroup(pending->group), v[0], v[1], v[2], v[3]);
                     },
                     false});
-        struct Field
-        {
-            const char* name;
-            int slider;
-            int cellOffset; // from the threshold cell
-        };
-        static constexpr std::array<Field, 4> kFields{{
-            {"threshold", COMP_SLIDER_THRESHOLD, 0},
-            {"ratio", COMP_SLIDER_RATIO, 1},
-            {"attack", COMP_SLIDER_ATTACK, 2},
-            {"release", COMP_SLIDER_RELEASE, 3},
-        }};
         const int threshold = out.compBypass + 1;
-        for (const Field& field : kFields) {
-            const int slider = field.slider;
+        for (int slider = 0; slider < COMP_SLIDER_COUNT; ++slider) {
             Setting s =
-                CellNumber(base + "." + field.name, "compressor", threshold + field.cellOffset,
+                CellNumber(CompressorSettingName(group, slider), "compressor", threshold + slider,
                            [pending, slider](const SettingValue& v) {
                                pending->positions[static_cast<size_t>(slider)] =
                                    CompressorSliderPosition(slider, static_cast<float>(v.a));

@@ -3,19 +3,20 @@
 #include "dsp/Dynamics.h"
 #include "model/CellRanges.h"
 #include "settings/SettingBuilders.h"
+#include "settings/SettingNames.h"
 
 #include <array>
 
 void AddDelaySettings(SettingCatalogueBuilder& c)
 {
     for (int channel = 0; channel < kDelayChannelCount; ++channel) {
-        const std::string base = std::string("delay.") + DelayChannelName(channel);
+        const std::string base = DelaySettingName(channel);
         const DelaySideCells cells = DelayCellsOf(DelaySideOfChannel(channel));
         // Values below 1.5 ms are taken and raised to 1.5 ms, as the page does.
         Setting ms =
             CellNumber(base + ".ms", "delay", cells.delayCell,
                        [channel](const SettingValue& v) { ApplyChannelDelay(channel, v.a); });
-        ms.range = Fixed(Range(0.0, static_cast<double>(kDelayMaxMs), 0.1, 1));
+        ms.acceptedFrom = 0.0;
         ms.get = [channel] {
             return Number(std::round(static_cast<double>(ChannelDelay(channel)) * 10.0) / 10.0);
         };

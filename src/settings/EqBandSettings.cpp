@@ -9,6 +9,7 @@
 #include "model/ParamStore.h"
 #include "model/Setters.h"
 #include "settings/SettingBuilders.h"
+#include "settings/SettingNames.h"
 
 #include <algorithm>
 #include <array>
@@ -107,11 +108,11 @@ std::vector<TextPair> BandTypeTexts()
     return {std::begin(kEqTypeNames), std::end(kEqTypeNames)};
 }
 
-void AddSubSlots(SettingCatalogueBuilder& c, const std::string& base, const char* page)
+void AddSubSlots(SettingCatalogueBuilder& c, const char* page)
 {
     auto pending = std::make_shared<PendingSlot>();
     for (int slot = 0; slot < kSubSlotCount; ++slot) {
-        const std::string prefix = base + "." + std::to_string(slot + 1);
+        const std::string prefix = EqSettingName(EQ_KIND_SUB, slot);
         c.AddGroup({prefix,
                     [pending, slot] {
                         pending->slot = slot;
@@ -235,17 +236,17 @@ void AddEqBandSettings(SettingCatalogueBuilder& c)
 {
     auto pending = std::make_shared<PendingBand>();
     for (const EqName& eq : kEqs) {
-        const std::string base = std::string("eq.") + EqScriptName(eq.kind);
+        const std::string base = EqSettingName(eq.kind);
         const int bypassCell = EqBypassCell(eq.kind);
         c.Add(CellSwitch(
             base + ".bypass", eq.page, bypassCell, false,
             [bypassCell](const SettingValue& v) { SetParamCell(bypassCell, On(v) ? 1 : 0); }));
         if (eq.kind == EQ_KIND_SUB) {
-            AddSubSlots(c, base, eq.page);
+            AddSubSlots(c, eq.page);
             continue;
         }
         for (int band = 0; band < EqEditableBandCount(eq.kind); ++band) {
-            const std::string prefix = base + "." + std::to_string(band + 1);
+            const std::string prefix = EqSettingName(eq.kind, band);
             const int kind = eq.kind;
             c.AddGroup({prefix,
                         [pending, kind, band] {

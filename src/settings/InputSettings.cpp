@@ -5,6 +5,7 @@
 #include "model/ParamStore.h"
 #include "model/Setters.h"
 #include "settings/SettingBuilders.h"
+#include "settings/SettingNames.h"
 
 #include <array>
 
@@ -17,7 +18,7 @@ void AddInputSettings(SettingCatalogueBuilder& c)
     constexpr std::array<int, 4> kGate{PRM_MICPORT1_NG, PRM_MICPORT2_NG, PRM_MICPORT3_NG,
                                        PRM_MICPORT4_NG};
     for (int port = 0; port < 4; ++port) {
-        const std::string base = "mic.port" + std::to_string(port + 1);
+        const std::string base = MicPortSettingName(port);
         const size_t i = static_cast<size_t>(port);
         Setting channel = ChoiceSetting(
             base + ".channel", "inputs", {"a", "b"},
@@ -34,21 +35,22 @@ void AddInputSettings(SettingCatalogueBuilder& c)
     // The noise gate dialog's times: its sliders run 1..100, the cells hold 101 - slider.
     struct GateTime
     {
-        const char* name;
         int cell;
         void (*set)(int stored);
     };
     static const std::array<GateTime, 4> kTimes{{
-        {"mic.noisegate.attack", PRM_MIC_NG_ATTACK, SetMicNoiseGateAttack},
-        {"mic.noisegate.release", PRM_MIC_NG_RELEASE, SetMicNoiseGateRelease},
-        {"music.noisegate.attack", PRM_MUSIC_NG_ATTACK, SetMusicNoiseGateAttack},
-        {"music.noisegate.release", PRM_MUSIC_NG_RELEASE, SetMusicNoiseGateRelease},
+        {PRM_MIC_NG_ATTACK, SetMicNoiseGateAttack},
+        {PRM_MIC_NG_RELEASE, SetMicNoiseGateRelease},
+        {PRM_MUSIC_NG_ATTACK, SetMusicNoiseGateAttack},
+        {PRM_MUSIC_NG_RELEASE, SetMusicNoiseGateRelease},
     }};
-    for (const GateTime& t : kTimes) {
+    for (size_t slider = 0; slider < kTimes.size(); ++slider) {
+        const GateTime& t = kTimes[slider];
         const SettingStorage storage = InCell(t.cell, -1.0, 101.0);
         const CellRange* r = FindCellRange(t.cell);
         Setting s = NumberSetting(
-            t.name, "noise gate", "", Range(r->min, r->max),
+            NoiseGateTimeSettingName(static_cast<int>(slider)), "noise gate", "",
+            Range(r->min, r->max),
             [cell = t.cell, storage] { return Number(storage.Shown(ParamStore.GetInt(cell))); },
             [set = t.set, storage](const SettingValue& v) {
                 set(static_cast<int>(storage.Stored(Whole(v))));

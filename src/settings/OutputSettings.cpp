@@ -2,12 +2,12 @@
 #include "model/CellRanges.h"
 #include "model/Outputs.h"
 #include "settings/SettingBuilders.h"
+#include "settings/SettingNames.h"
 
 #include <array>
 
 void AddOutputSettings(SettingCatalogueBuilder& c)
 {
-    static const std::array<const char*, 4> kSources{"direct", "reverb", "echo", "music"};
     for (const OutputCells& out : AllOutputs()) {
         const std::string base = out.name;
         const int kind = out.pageKind;
@@ -15,8 +15,7 @@ void AddOutputSettings(SettingCatalogueBuilder& c)
             const int cell = out.mix[static_cast<size_t>(source)];
             const int scale = source == MIX_MUSIC && cell == PRM_SUB_MIX_MUSIC ? kSubMusicScale : 1;
             Setting mix = NumberSetting(
-                base + ".mix." + kSources[static_cast<size_t>(source)], "outputs", "%",
-                Range(0, kMixMax),
+                MixSettingName(kind, source), "outputs", "%", Range(0, kMixMax),
                 [kind, source] { return Number(OutputMixPosition(kind, source)); },
                 [kind, source](const SettingValue& v) { SetOutputMix(kind, source, Whole(v)); });
             mix.storage = InCell(cell, scale);
@@ -28,7 +27,7 @@ void AddOutputSettings(SettingCatalogueBuilder& c)
             c.Add(std::move(mix));
         }
         if (out.surround != 0) {
-            c.Add(CellNumber(base + ".srs", "outputs", out.surround,
+            c.Add(CellNumber(SurroundSettingName(kind), "outputs", out.surround,
                              [kind](const SettingValue& v) { SetOutputSurround(kind, Whole(v)); }));
         }
         Setting mute = CellSwitch(base + ".mute", "outputs", out.mute, false,

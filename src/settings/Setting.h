@@ -85,8 +85,12 @@ struct Setting
     // language table.
     std::vector<TextPair> choiceTexts;
     SettingStorage storage;
-    // The range as it applies now (some depend on the state, such as the mic volume's limit).
+    // The range as it applies now (some depend on the state, such as the mic volume's limit);
+    // the range of the page's control.
     std::function<SettingRange()> range;
+    // Values from here up to the range's minimum that `set` takes too, which the setter raises
+    // to the minimum (a delay below 1.5 ms, as the delay page's typed values are).
+    std::optional<double> acceptedFrom;
     // The range as messages and `list` show it, when it is not made from `range` (the model's
     // range table has the texts of the cells).
     std::function<std::string()> rangeText;

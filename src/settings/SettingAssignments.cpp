@@ -18,9 +18,9 @@ bool OnStep(double v, const SettingRange& r)
     return std::fabs(k - std::round(k)) < 1e-6;
 }
 
-bool Within(double v, const SettingRange& r)
+bool Within(double v, const SettingRange& r, std::optional<double> from = std::nullopt)
 {
-    return v >= r.minimum - 1e-9 && v <= r.maximum + 1e-9;
+    return v >= from.value_or(r.minimum) - 1e-9 && v <= r.maximum + 1e-9;
 }
 
 // Why a value that is not the present one may not be set; empty when it may.
@@ -46,7 +46,7 @@ std::string RangeProblem(const Setting& s, const SettingValue& v)
         if (s.kind != SettingKind::Real && v.a != std::trunc(v.a)) {
             return "not a whole number";
         }
-        if (!Within(v.a, r)) {
+        if (!Within(v.a, r, s.acceptedFrom)) {
             return "out of range";
         }
         return OnStep(v.a, r) ? std::string() : "not a step of the setting";

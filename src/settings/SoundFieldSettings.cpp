@@ -2,13 +2,9 @@
 // speakers.
 #include "dsp/SoundField.h"
 #include "settings/SettingBuilders.h"
+#include "settings/SettingNames.h"
 
 #include <array>
-
-namespace {
-constexpr std::array<const char*, kSoundFieldPointCount> kPointNames{
-    "listener", "main-l", "center", "main-r", "rear-l", "sub", "rear-r", "top-l", "top-r"};
-} // namespace
 
 void AddSoundFieldSettings(SettingCatalogueBuilder& c)
 {
@@ -29,7 +25,7 @@ void AddSoundFieldSettings(SettingCatalogueBuilder& c)
     c.Add(std::move(room));
     for (int point = 0; point < kSoundFieldPointCount; ++point) {
         Setting s;
-        s.name = std::string("soundfield.") + kPointNames[static_cast<size_t>(point)];
+        s.name = SoundFieldPointSettingName(point);
         s.page = "sound field";
         s.unit = "m";
         s.kind = SettingKind::Point;
