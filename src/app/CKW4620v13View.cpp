@@ -437,7 +437,8 @@ void CKW4620v13View::AskResetEq()
         return;
     }
     if (ui_.AskUser(PairText("您确定重置当前均衡吗?", "Are you sure reset the EQ?").toStdString(),
-                    "提示", UiButtons::YesNo, UiIcon::Question) == UiAnswer::Yes) {
+                    PairText("提示", "Information").toStdString(), UiButtons::YesNo,
+                    UiIcon::Question) == UiAnswer::Yes) {
         if (CPageBase* page = CurrentPage(); page && page->Eq()) {
             page->Eq()->ResetEq();
         }

@@ -6,6 +6,7 @@
 #include "app/CKW4620v13View.h"
 #include "app/CNoticeStack.h"
 #include "app/CSynDlg.h"
+#include "controls/FileDialogLanguage.h"
 #include "files/FileFolders.h"
 
 #include <QFileDialog>
@@ -175,6 +176,7 @@ void QtUiPort::CloseSyncDialog()
 std::string QtUiPort::AskOpenModeFile()
 {
     QFileDialog dialog(&frame_);
+    FollowLanguage(dialog, AppLanguage());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter("Mode Files (*.W6v8 *.W6v9)");
@@ -192,6 +194,7 @@ std::string QtUiPort::AskOpenModeFile()
 std::string QtUiPort::AskSaveModeFile(const std::string& defaultName)
 {
     QFileDialog dialog(&frame_);
+    FollowLanguage(dialog, AppLanguage());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter("Mode Files (*.W6v9)");

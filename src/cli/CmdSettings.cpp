@@ -2,6 +2,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliSettings.h"
 #include "cli/CliTarget.h"
+#include "dsp/Features.h"
 #include "dsp/SoundField.h"
 #include "link/LinkState.h"
 #include "link/Protocol.h"
@@ -411,7 +412,8 @@ std::string LevelsText(bool json)
     for (size_t i = 0; i < 10; ++i) {
         out += (json && i ? ", " : (json ? "" : " ")) + std::to_string(block[i]);
     }
-    const int music = static_cast<int8_t>(block[14]);
+    // A signed byte: the level of the digital music input in dB, at or below 0.
+    const int music = MusicInputLevelDb(block[14]);
     out += json ? "], \"musicLevel\": " + std::to_string(music)
                 : "  music level: " + std::to_string(music) + " dB";
     return out;

@@ -88,6 +88,19 @@ const char* CrossoverKindLabel(int kind)
     return CrossoverKindTable[static_cast<size_t>(kind)].label;
 }
 
+const char* CrossoverKindText(int kind, int language)
+{
+    // The filter families by their usual Chinese names.
+    static constexpr std::array<const char*, kCrossoverKindCount> kChinese = {
+        "林克维茨-瑞利 12dB", "林克维茨-瑞利 24dB", "林克维茨-瑞利 36dB", "林克维茨-瑞利 48dB",
+        "贝塞尔 12dB",        "贝塞尔 18dB",        "贝塞尔 24dB",        "巴特沃斯 12dB",
+        "巴特沃斯 18dB",      "巴特沃斯 24dB",      "切比雪夫 12dB",      ""};
+    if (language != 0 || kind < 0 || kind >= kCrossoverKindCount) {
+        return CrossoverKindLabel(kind);
+    }
+    return kChinese[static_cast<size_t>(kind)];
+}
+
 SubSlotStages SubUserTypeStages(int userType)
 {
     switch (userType) {

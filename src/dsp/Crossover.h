@@ -51,6 +51,8 @@ SubSlotStages CrossoverStages(int kind, CrossoverSide side);
 
 // The label of a kind ("" for kind 11 and for numbers outside 0..11).
 const char* CrossoverKindLabel(int kind);
+// The label in a language (0 Chinese, 1 English: the label above).
+const char* CrossoverKindText(int kind, int language);
 
 // Stage codes for a plain user type on a Sub slot: OFF and PEQ 1,1,1,1; LP 18,20,1,1 (the
 // Butterworth 24 dB low-pass); HP 19,21,1,1; LS 4,1,1,1; HS 5,1,1,1. Other types give

@@ -456,7 +456,7 @@ void CEqBandList::ApplyBandEditor()
     panel_->SetBandGain(slot, gain);
     sliders_[0]->SetPos(std::clamp(static_cast<int>(std::lround(gain * 10.0)), -150, 150));
 
-    double freq = ParseLeadingNumber(edits_[1]->text().toStdString());
+    double freq = ParseFrequencyText(edits_[1]->text().toStdString());
     if (raiseTo20_ && freq < 20.0) {
         freq = 20.0;
     }
@@ -507,7 +507,7 @@ void CEqBandList::ApplyListEdit(int row, int column, const QString& text)
     }
     SetCell(row, column, text);
     const double gain = ParseLeadingNumber(CellText(row, EQ_COL_GAIN).toStdString());
-    const double freq = ParseLeadingNumber(CellText(row, EQ_COL_FREQ).toStdString());
+    const double freq = ParseFrequencyText(CellText(row, EQ_COL_FREQ).toStdString());
     const double q = ParseLeadingNumber(CellText(row, EQ_COL_Q).toStdString());
     panel_->SetBandGain(row, gain);
     panel_->SetBandFreq(row, freq); // 0 leaves the frequency as it is

@@ -27,3 +27,28 @@ double ParseLeadingNumber(std::string_view text)
     }
     return negative ? -value : value;
 }
+
+double ParseFrequencyText(std::string_view text)
+{
+    const double value = ParseLeadingNumber(text);
+    // The unit is what follows the number's characters.
+    size_t i = 0;
+    while (i < text.size() &&
+           (text[i] == ' ' || text[i] == '\t' || text[i] == '+' || text[i] == '-')) {
+        ++i;
+    }
+    while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.' ||
+                               text[i] == 'e' || text[i] == 'E')) {
+        // An exponent's sign belongs to the number.
+        if ((text[i] == 'e' || text[i] == 'E') && i + 1 < text.size() &&
+            (text[i + 1] == '+' || text[i + 1] == '-')) {
+            ++i;
+        }
+        ++i;
+    }
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
+        ++i;
+    }
+    const bool kilo = i < text.size() && (text[i] == 'k' || text[i] == 'K');
+    return kilo ? value * 1000.0 : value;
+}

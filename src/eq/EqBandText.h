@@ -8,3 +8,8 @@
 // follows is ignored. A text that does not start with a number, or a number that is not
 // finite, reads 0. Independent of the C locale.
 double ParseLeadingNumber(std::string_view text);
+
+// A typed frequency in Hz: the leading number, times 1000 when "k" or "kHz" follows it (with
+// or without a blank, any letter case), as the filter import reads "Fc 2.5 kHz"; "2.5k" is
+// 2500 Hz, "1000Hz" and "1000" are 1000 Hz. Reads 0 like ParseLeadingNumber.
+double ParseFrequencyText(std::string_view text);

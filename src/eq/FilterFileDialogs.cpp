@@ -1,5 +1,6 @@
 #include "eq/FilterFileDialogs.h"
 
+#include "controls/FileDialogLanguage.h"
 #include "files/EqFilterFile.h"
 #include "files/FileFolders.h"
 #include "files/FileMessages.h"
@@ -33,17 +34,24 @@ std::filesystem::path LocalPath(const QString& path)
 FilterFileUi DefaultFilterFileUi()
 {
     FilterFileUi ui;
-    ui.askOpen = [](QWidget* parent, const QString& title, const QString& filter) {
-        const QString path = QFileDialog::getOpenFileName(
-            parent, title, QString::fromStdString(LastFolder(FileKind::Filter)), filter);
+    const auto ask = [](QWidget* parent, const QString& title, const QString& filter, bool save) {
+        QFileDialog dialog(parent, title, QString::fromStdString(LastFolder(FileKind::Filter)),
+                           filter);
+        FollowLanguage(dialog, CurrentLanguage());
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+            return QString();
+        }
+        const QString path = dialog.selectedFiles().first();
         RememberFolderOf(FileKind::Filter, path.toStdString());
         return path;
     };
-    ui.askSave = [](QWidget* parent, const QString& title, const QString& filter) {
-        const QString path = QFileDialog::getSaveFileName(
-            parent, title, QString::fromStdString(LastFolder(FileKind::Filter)), filter);
-        RememberFolderOf(FileKind::Filter, path.toStdString());
-        return path;
+    ui.askOpen = [ask](QWidget* parent, const QString& title, const QString& filter) {
+        return ask(parent, title, filter, false);
+    };
+    ui.askSave = [ask](QWidget* parent, const QString& title, const QString& filter) {
+        return ask(parent, title, filter, true);
     };
     ui.tell = [](QWidget* parent, const QString& title, const QString& text, bool warning) {
         if (warning) {

@@ -41,6 +41,9 @@ inline constexpr int IDC_STUDY_PROMPT = 1311;
 inline constexpr int IDC_STUDY_CANCEL = IDC_DIALOG_CANCEL;
 inline constexpr int IDC_STUDY_CLOSE = IDC_DIALOG_OK;
 
+// Output page (385): the caption of the Sub's crossover drop-down, "类型" / "Type".
+inline constexpr int IDC_SUB_CROSSOVER_LABEL = 1230;
+
 // Output group pages (333, 334, 346, 385): the eight navigation buttons, the same ids on
 // each page, in the bar's order (Main, Center, Sub, Rear, Top, Location, Delay, Comp).
 inline constexpr int IDC_NAV_FIRST = 1500;

@@ -72,13 +72,15 @@ MachineSettingsShown ShowMachineSettings(const MachineSettingsRecord& record)
     MachineSettingsShown s;
     s.micMax = LimitMax(record[MS_MIC_MAX]);
     s.musicMax = LimitMax(record[MS_MUSIC_MAX]);
+    s.micMaxByte = record[MS_MIC_MAX];
+    s.musicMaxByte = record[MS_MUSIC_MAX];
     s.mic = ShowStart(record[MS_MIC_START], s.micMax);
     s.music = ShowStart(record[MS_MUSIC_START], s.musicMax);
     s.saveMode = record[MS_VOLUME_SAVE_MODE] != 0 ? 1 : 0;
     s.panelLock = record[MS_PANEL_LOCK] != 0;
     s.lockVolume = (record[MS_LOCK_FLAGS] & 0x01) != 0;
     s.lockMode = (record[MS_LOCK_FLAGS] & kLockModeBit) != 0;
-    s.powerOnMode = std::min<int>(record[MS_POWER_ON_MODE], kPowerOnModeCount - 1);
+    s.powerOnMode = record[MS_POWER_ON_MODE];
     s.micAReversed = ParamStore.GetInt(PRM_MICA_PHASE) == 0;
     s.micBReversed = ParamStore.GetInt(PRM_MICB_PHASE) == 0;
     return s;
@@ -117,15 +119,20 @@ StartVolumeShown SetStartVolumeEnabled(StartVolume which, bool on)
     return ShowWorkingStart(which);
 }
 
-StartVolumeShown SetMaxVolume(StartVolume which, int m)
+StartVolumeShown SetMaxVolume(StartVolume which, int m, int startPosition)
 {
+    const StartVolumeShown before = ShowWorkingStart(which);
+    const int stands = startPosition < 0 ? before.position : startPosition;
     m = LimitMax(m);
     SetWork(MaxByte(which), static_cast<uint8_t>(m));
-    const uint8_t start = Work(StartByte(which));
-    if (start != kStartVolumeOff && start > m) {
+    // What counts is where the start slider stands, not the byte: a byte above an earlier,
+    // lower maximum is shown at that maximum and stays as it is.
+    if (before.enabled && stands > m) {
         return SetStartVolume(which, m);
     }
-    return ShowWorkingStart(which);
+    StartVolumeShown shown = ShowWorkingStart(which);
+    shown.position = before.enabled ? std::clamp(stands, 0, m) : 0;
+    return shown;
 }
 
 void SetVolumeSaveMode(int mode)

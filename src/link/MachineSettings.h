@@ -52,13 +52,15 @@ struct MachineSettingsShown
 {
     StartVolumeShown mic;
     StartVolumeShown music;
-    int micMax = 99;
+    int micMax = 99; // the maximum sliders' positions (1..99)
     int musicMax = 99;
+    int micMaxByte = 99; // the stored bytes, which the value texts show and Apply sends
+    int musicMaxByte = 99;
     int saveMode = 0;
     bool panelLock = false;
     bool lockVolume = false; // bit 0
     bool lockMode = false;   // bit 4
-    int powerOnMode = 0;     // 0..4
+    int powerOnMode = 0;     // the stored byte: 0..4 name a choice, others none
     bool micAReversed = false;
     bool micBReversed = false;
 };
@@ -68,7 +70,8 @@ MachineSettingsRecord WorkingMachineSettings();
 
 // Opening the dialog: the working copy starts from the committed copy. Returns what to show.
 MachineSettingsShown BeginMachineSettingsEdit();
-// What a record shows (maxima limited to 1..99, start positions to 0..maximum).
+// What a record shows (slider positions limited: maxima to 1..99, start positions to
+// 0..maximum; the value texts and the power-on choice show the stored bytes).
 MachineSettingsShown ShowMachineSettings(const MachineSettingsRecord& record);
 
 // Editing the working copy. Each returns the shown state of what it changed.
@@ -77,9 +80,11 @@ StartVolumeShown SetStartVolume(StartVolume which, int v);
 // "Enable": ticked takes the current master volume (limited to 0..maximum) into the byte and
 // writes nothing; cleared stores kStartVolumeOff.
 StartVolumeShown SetStartVolumeEnabled(StartVolume which, bool on);
-// A maximum slider at m (1..99): the byte; a start volume above it is pulled down to m and
-// written again as a start change. Returns the start volume's shown state.
-StartVolumeShown SetMaxVolume(StartVolume which, int m);
+// A maximum slider at m (1..99): the byte; when the start slider stands above m (at
+// startPosition; below 0: where the working copy shows it) it is pulled down to m and written
+// again as a start change. Returns the start volume's shown state, the slider staying where it
+// stands otherwise.
+StartVolumeShown SetMaxVolume(StartVolume which, int m, int startPosition = -1);
 void SetVolumeSaveMode(int mode); // 0 or 1
 void SetPanelLock(bool on);       // byte 5
 void SetLockVolume(bool on);      // byte 6 | 0x83, & 0x7C

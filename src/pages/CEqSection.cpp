@@ -8,6 +8,8 @@
 #include "eq/CEqPanel.h"
 #include "eq/CEqWheelForwarder.h"
 #include "eq/FilterFileDialogs.h"
+#include "i18n/DialogIds.h"
+#include "i18n/DialogTexts.h"
 #include "i18n/Language.h"
 #include "model/ParamStore.h"
 #include "model/Setters.h"
@@ -46,14 +48,16 @@ CEqSection::CEqSection(QWidget* page, int dialogId) : QObject(page), page_(page)
     connect(bands_->List(), &QTableWidget::cellClicked, this,
             [this](int row, int) { OnRowClicked(row); });
 
-    crossLabel_ = new QLabel(QStringLiteral("Type"), page);
+    crossLabel_ = new QLabel(page);
     crossLabel_->setObjectName(QStringLiteral("crossoverLabel"));
+    crossLabel_->setProperty("controlId", IDC_SUB_CROSSOVER_LABEL);
     crossLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     crossover_ = new QComboBox(page);
     crossover_->setObjectName(QStringLiteral("crossoverBox"));
     for (int k = 0; k < kOfferedCrossoverKinds; ++k) {
-        crossover_->addItem(QString::fromUtf8(CrossoverKindLabel(k)));
+        crossover_->addItem(QString());
     }
+    RelabelCrossover();
     connect(crossover_, &QComboBox::activated, this, &CEqSection::ChooseCrossover);
     crossLabel_->hide();
     crossover_->hide();
@@ -167,8 +171,18 @@ void CEqSection::Refresh()
     ReloadBands();
 }
 
+void CEqSection::RelabelCrossover()
+{
+    const std::string caption = DialogCaptionText(IDD_DIALOG_OUTPUT, IDC_SUB_CROSSOVER_LABEL);
+    crossLabel_->setText(QString::fromStdString(caption));
+    for (int k = 0; k < kOfferedCrossoverKinds; ++k) {
+        crossover_->setItemText(k, QString::fromUtf8(CrossoverKindText(k, CurrentLanguage())));
+    }
+}
+
 void CEqSection::Relabel()
 {
+    RelabelCrossover();
     panel_->SetLanguage(CurrentLanguage());
     bands_->Retranslate();
     ColourNumbers();

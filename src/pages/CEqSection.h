@@ -100,6 +100,8 @@ private:
     void AfterBandShown(int slot);
     void ShowCrossoverFor(int slot);
     void HideCrossover();
+    // The drop-down's caption and kind names in the current language.
+    void RelabelCrossover();
     void ColourNumbers();
     void PlaceCrossover();
 

@@ -3,6 +3,7 @@
 #include "app/DeviceSession.h"
 #include "controls/CGdiPlusBitmapResource.h"
 #include "controls/CGdipButton.h"
+#include "controls/FileDialogLanguage.h"
 #include "files/FileFolders.h"
 #include "files/FileMessages.h"
 #include "i18n/DialogIds.h"
@@ -26,6 +27,11 @@ namespace {
 using namespace remote_layout;
 
 constexpr int kMargin = 10;
+// The notices after a remote data file was loaded or saved.
+constexpr TextPair kLoaded = {"载入遥控文件成功", "Remote file loaded!"};
+constexpr TextPair kLoadFailed = {"载入遥控文件失败", "Loading the remote file failed!"};
+constexpr TextPair kSaved = {"保存遥控文件成功", "Remote file saved!"};
+constexpr TextPair kSaveFailed = {"保存遥控文件失败", "Saving the remote file failed!"};
 constexpr int kButtonHeight = 30;
 
 QString Pair(const TextPair& p)
@@ -64,6 +70,7 @@ private:
 QString ChooseRemoteFile(QWidget* parent, bool save)
 {
     QFileDialog dialog(parent);
+    FollowLanguage(dialog, CurrentLanguage());
     dialog.setNameFilter(QString::fromLatin1(kRemoteFileFilter));
     dialog.setDefaultSuffix(QString::fromLatin1(kRemoteFileExtension));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -192,9 +199,8 @@ void CRemoteStudyDlg::OnKey(int code)
 
 void CRemoteStudyDlg::reject()
 {
-    if (!learned_) {
-        StopLearningKey();
-    }
+    // Also after a key was learned, while the dialog waits to close by itself.
+    StopLearningKey();
     QDialog::reject();
 }
 
@@ -356,7 +362,7 @@ void CRemoteDlg::LoadFile()
         warnings = scoped.Take();
     }
     ShowWarnings(warnings);
-    shell_->ShowInfo(QString::fromUtf8(result.ok ? "载入遥控文件成功" : "载入遥控文件失败"), 1100);
+    shell_->ShowInfo(Pair(result.ok ? kLoaded : kLoadFailed), 1100);
 }
 
 void CRemoteDlg::SaveFile()
@@ -376,7 +382,7 @@ void CRemoteDlg::SaveFile()
         warnings = scoped.Take();
     }
     ShowWarnings(warnings);
-    shell_->ShowInfo(QString::fromUtf8(result.ok ? "保存遥控文件成功" : "保存遥控文件失败"), 1100);
+    shell_->ShowInfo(Pair(result.ok ? kSaved : kSaveFailed), 1100);
 }
 
 void CRemoteDlg::Apply()

@@ -65,8 +65,8 @@ public:
     QPushButton* CancelButton() const { return cancel_; }
     QPushButton* CloseButton() const { return close_; }
 
-    // "Cancel" and the close box while waiting: a waiting writer is released and the
-    // processor told to stop learning.
+    // "Cancel" and the close box (also once a key was learned): a waiting writer is released
+    // and the processor told to stop learning.
     void reject() override;
 
 protected:

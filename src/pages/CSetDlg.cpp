@@ -187,9 +187,11 @@ void CSetDlg::Refresh()
     ShowStart(kMicStart, shown.mic);
     ShowStart(kMusicStart, shown.music);
     const int maxima[2] = {shown.micMax, shown.musicMax};
+    const int maxBytes[2] = {shown.micMaxByte, shown.musicMaxByte};
     for (int i = kMicMax; i <= kMusicMax; ++i) {
         sliders_[static_cast<size_t>(i)]->SetPos(maxima[i - kMicMax]);
-        values_[static_cast<size_t>(i)]->setText(QString::number(maxima[i - kMicMax]));
+        // The stored byte, which Apply sends, even where the slider cannot stand.
+        values_[static_cast<size_t>(i)]->setText(QString::number(maxBytes[i - kMicMax]));
     }
     saveModes_[static_cast<size_t>(shown.saveMode)]->setChecked(true);
     phases_[0]->setChecked(shown.micAReversed);
@@ -198,7 +200,8 @@ void CSetDlg::Refresh()
     lockVolume_->setChecked(shown.lockVolume);
     lockMode_->setChecked(shown.lockMode);
     ShowLockBoxes(shown.panelLock);
-    powerOn_->setCurrentIndex(shown.powerOnMode);
+    // A stored mode the drop-down has no choice for selects none.
+    powerOn_->setCurrentIndex(shown.powerOnMode < kPowerOnModeCount ? shown.powerOnMode : -1);
     const int current = shell_ ? shell_->Session().CurrentMode() : -1;
     for (int m = 0; m < 4; ++m) {
         modes_[static_cast<size_t>(m)]->SetChecked(m == current);
@@ -244,7 +247,9 @@ void CSetDlg::OnSliderMoved(int controlId, int position)
         ShowStart(i, SetStartVolume(Which(i), position));
     } else {
         values_[static_cast<size_t>(i)]->setText(QString::number(position));
-        ShowStart(i - kMicMax, SetMaxVolume(Which(i), position));
+        const int start = i - kMicMax;
+        ShowStart(start,
+                  SetMaxVolume(Which(i), position, sliders_[static_cast<size_t>(start)]->GetPos()));
     }
     // Start volumes are written at once: the ribbon's volume sliders follow.
     if (shell_) {

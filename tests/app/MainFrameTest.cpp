@@ -16,6 +16,7 @@
 #include "app/QtUiPort.h"
 #include "link/LinkUi.h"
 #include "model/ParamStore.h"
+#include "support/FileDialogProbe.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,6 +35,16 @@
 class MainFrame : public AppFixture
 {
 };
+
+// The mode file dialogs speak the program's language, not the system's.
+TEST_F(MainFrame, ModeFileDialogsFollowTheLanguage)
+{
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("sub"));
+    EXPECT_EQ(FolderTypeShownBy([&] { frame_->Ui().AskOpenModeFile(); }, dir_.path()), "文件夹");
+    SetLanguage(1);
+    EXPECT_EQ(FolderTypeShownBy([&] { frame_->Ui().AskSaveModeFile("a.W6v9"); }, dir_.path()),
+              "Folder");
+}
 
 TEST_F(MainFrame, TitleFirstPageAndLookAtStart)
 {

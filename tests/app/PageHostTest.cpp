@@ -86,6 +86,12 @@ TEST_F(PluggedPage, RegisteredPage_IsShownAndGetsTheKeysAndStatusBarCommands)
     EXPECT_EQ(asked,
               (std::vector<QString>{"提示|您确定重置当前均衡吗?", "提示|您确定重置当前均衡吗?"}));
     EXPECT_EQ(g_log.calls, (std::vector<std::string>{"band 2", "band 9", "reset"}));
+
+    // In English the box speaks English, its caption too.
+    SetLanguage(1);
+    asked.clear();
+    frame_->Button1122()->click();
+    EXPECT_EQ(asked, (std::vector<QString>{"Information|Are you sure reset the EQ?"}));
 }
 
 TEST_F(PluggedPage, LanguageSwitchAndRefreshAll_ReachThePage)

@@ -1,6 +1,7 @@
 #include "cli/CliFixture.h"
 
 #include "link/WireTrace.h"
+#include "support/ScratchDir.h"
 
 #include <bit>
 #include <cstdio>
@@ -13,11 +14,7 @@ namespace fs = std::filesystem;
 
 void CliFixture::SetUp()
 {
-    dir_ = fs::temp_directory_path() /
-           ("dsp4620-clitest-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = MakeScratchDir("dsp4620-clitest-");
 }
 
 void CliFixture::TearDown()

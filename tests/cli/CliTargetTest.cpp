@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -281,6 +282,14 @@ TEST_F(CliTargetTest, StatusPrintsTheProcessorAndItsLevels)
     EXPECT_NE(Out().find("model: KW4620M\n"), std::string::npos) << Out();
     EXPECT_NE(Out().find("current mode: M1\n"), std::string::npos) << Out();
     EXPECT_NE(Out().find("levels: "), std::string::npos) << Out();
+    // The emulated processor plays on the digital input: its level is a signed byte, -60..-1 dB.
+    const auto musicLevel = [](const std::string& text, const std::string& key) {
+        const size_t at = text.find(key);
+        return at == std::string::npos ? 999 : std::atoi(text.c_str() + at + key.size());
+    };
+    const int shown = musicLevel(Out(), "music level: ");
+    EXPECT_GE(shown, -60) << Out();
+    EXPECT_LE(shown, -1) << Out();
     ASSERT_EQ(Cli("status --json --watch --period 1 --count 3 --emulate --trace " + Path("t.txt")),
               0)
         << Err();
@@ -291,6 +300,12 @@ TEST_F(CliTargetTest, StatusPrintsTheProcessorAndItsLevels)
               std::string::npos)
         << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 4) << out;
+    for (size_t line = 0, next = 0; (next = out.find('\n', line)) != std::string::npos;
+         line = next + 1) {
+        const int json = musicLevel(out.substr(line, next - line), "\"musicLevel\": ");
+        EXPECT_GE(json, -60) << out;
+        EXPECT_LE(json, -1) << out;
+    }
     // One poll for the first object, then one per watch line.
     size_t polls = 0;
     for (const Report& r : SentAfterRead("t.txt")) {

@@ -132,6 +132,19 @@ TEST_F(FeaturesTest, DelayGainAndAutoSubStoreAndWrite)
     EXPECT_EQ(shown.lowPassGain, 800);
 }
 
+// Every slider position comes back where it was left: a level of s/10 dB held in single
+// precision (-2.3 as -2.2999999...) is rounded, not truncated, back to s.
+TEST_F(FeaturesTest, EveryAgcPositionComesBackWhereItWasLeft)
+{
+    for (int s = kMusicAgcMinTenths; s <= kMusicAgcMaxTenths; ++s) {
+        SCOPED_TRACE(s);
+        ASSERT_TRUE(SetFeatureMusicAgcTenths(s));
+        EXPECT_EQ(ReadFeatures().agcTenths, s);
+    }
+    ParamStore.SetFloat(PRM_MUSIC_AGC_LEVEL, -2.3f);
+    EXPECT_EQ(ReadFeatures().agcTenths, -23);
+}
+
 TEST_F(FeaturesTest, AgcLevelShowsTenthsAndIsWrittenAsAFloat)
 {
     ParamStore.SetFloat(PRM_MUSIC_AGC_LEVEL, -12.0f);

@@ -39,6 +39,23 @@ TEST(ParseLeadingNumber, ReadsTheLeadingDecimal)
     }
 }
 
+TEST(ParseFrequencyText, ReadsHertzAndKilohertz)
+{
+    struct Case
+    {
+        const char* text;
+        double hz;
+    } cases[] = {
+        {"2.5k", 2500.0},   {"2.5K", 2500.0}, {"1.2 kHz", 1200.0}, {"12KHZ", 12000.0},
+        {"1000Hz", 1000.0}, {"1000", 1000.0}, {" 63 Hz", 63.0},    {"1e1k", 10000.0},
+        {"kHz", 0.0},       {"abc", 0.0},     {"", 0.0},           {"-2k", -2000.0},
+        {"0.05khz", 50.0},  {"3x k", 3.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(ParseFrequencyText(c.text), c.hz) << c.text;
+    }
+}
+
 namespace {
 struct Written
 {
@@ -129,6 +146,9 @@ TEST_F(BandListTest, CellEditsParseClampAndReformat)
         {1, EQ_COL_FREQ, "kHz", "+2.0dB", "1000Hz", "1.41"}, // letters leave the frequency
         {1, EQ_COL_FREQ, "0", "+2.0dB", "1000Hz", "1.41"},
         {1, EQ_COL_FREQ, "5Hz", "+2.0dB", "20Hz", "1.41"},
+        {1, EQ_COL_FREQ, "2.5k", "+2.0dB", "2500Hz", "1.41"}, // kilohertz, as the import reads
+        {1, EQ_COL_FREQ, "1.2 kHz", "+2.0dB", "1200Hz", "1.41"},
+        {1, EQ_COL_FREQ, "30K", "+2.0dB", "20000Hz", "1.41"},
         {4, EQ_COL_Q, "3", "+2.0dB", "1000Hz", "2.00"}, // shelf Q stops at 2
         {1, EQ_COL_Q, "3", "+2.0dB", "1000Hz", "3.00"},
         {1, EQ_COL_Q, "abc", "+2.0dB", "1000Hz", "1.41"}, // Q 0 is ignored
@@ -297,6 +317,18 @@ TEST_F(BandListTest, EnterInAnEditAppliesIt)
     QTest::keyClick(bands->FreqEdit(), Qt::Key_Return);
     EXPECT_EQ(panel->Band(0).freq, 63.0f);
     EXPECT_EQ(bands->FreqEdit()->text(), "63Hz");
+}
+
+TEST_F(BandListTest, EnterInTheFrequencyBoxTakesKilohertz)
+{
+    SetBand(0, 1, 31, 0, 1.41f);
+    bands->ShowBand(0, false);
+    bands->FreqEdit()->setText("2.5k");
+    bands->FreqEdit()->setFocus();
+    QTest::keyClick(bands->FreqEdit(), Qt::Key_Return);
+    EXPECT_EQ(panel->Band(0).freq, 2500.0f);
+    EXPECT_EQ(bands->FreqEdit()->text(), "2500Hz");
+    EXPECT_EQ(bands->FreqSlider()->GetPos(), 2500);
 }
 
 TEST_F(BandListTest, EditorFrequencyZeroIsIgnoredUnlessRaisedTo20)

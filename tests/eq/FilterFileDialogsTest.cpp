@@ -7,6 +7,7 @@
 #include "i18n/Language.h"
 #include "model/DeviceMemory.h"
 #include "model/Report.h"
+#include "support/FileDialogProbe.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -107,4 +108,17 @@ TEST_F(FilterFileDialogsTest, ExportWritesTheEqAddingTxtToABareName)
     EXPECT_FALSE(ExportFilterFileWithDialog(nullptr, EQ_KIND_TOP, ui));
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Messages()[0].caption, kWriteFailureCaption);
+}
+
+// The filter file dialogs speak the program's language, not the system's.
+TEST(FilterFileDialogLanguage, TheDialogsFollowTheLanguage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    const FilterFileUi ui = DefaultFilterFileUi();
+    SetLanguage(kLanguageChinese);
+    EXPECT_EQ(FolderTypeShownBy([&] { ui.askOpen(nullptr, "t", "*.txt"); }, dir.path()), "文件夹");
+    SetLanguage(kLanguageEnglish);
+    EXPECT_EQ(FolderTypeShownBy([&] { ui.askSave(nullptr, "t", "*.txt"); }, dir.path()), "Folder");
+    SetLanguage(kLanguageChinese);
 }

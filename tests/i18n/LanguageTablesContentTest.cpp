@@ -59,6 +59,7 @@ const ExpectedText kExpected[] = {
     {385, 1215, "前置静音", "Main Mute"}, {385, 1216, "后置静音", "Rear Mute"},
     {385, 1217, "中置静音", "Center Mute"}, {385, 1218, "超低静音", "Sub Mute"},
     {385, 1219, "顶置静音", "Top Mute"},
+    {385, 1230, "类型", "Type"},
     {385, 1095, "直达音量", "Direct"}, {385, 1096, "混响音量", "Reverb"},
     {385, 1097, "回声音量", "Echo"}, {385, 1098, "音乐音量", "Music"},
     // The output group's eight navigation buttons, on each of its four pages.
@@ -213,10 +214,11 @@ TEST(LanguageTables, BothTablesHoldTheSameKeysAndNothingUndecodable)
 
 TEST(LanguageTables, CompleteDialogsCarryAllTheirKeys)
 {
-    // Every caption the windows name. The output page and the machine-settings window name
-    // fewer captions (27 and 26) than their dialogs once held keys for.
+    // Every caption the windows name. The output page names 27 captions of its dialog and
+    // the Sub's crossover caption; the machine-settings window names fewer captions (26) than
+    // its dialog once held keys for.
     const std::map<int, size_t> keysPerDialog = {
-        {313, 40}, {333, 40}, {334, 26}, {346, 33}, {385, 27}, {421, 9}, {423, 9},
+        {313, 40}, {333, 40}, {334, 26}, {346, 33}, {385, 28}, {421, 9}, {423, 9},
         {335, 26}, {372, 4},  {373, 4},  {457, 16}, {128, 5},  {470, 7}};
     for (int language : {0, 1}) {
         std::map<int, size_t> counted;

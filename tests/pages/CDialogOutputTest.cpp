@@ -161,7 +161,7 @@ TEST_F(OutputPageTest, SubPage_BuildsACrossoverFromTheDropDown)
     // The reset Sub's slot 4 is a Butterworth 24 dB low pass.
     page.EqSection()->OnRowClicked(4);
     ASSERT_TRUE(page.EqSection()->Crossover()->isVisible());
-    EXPECT_EQ(page.EqSection()->Crossover()->currentText(), QString("Butterworth 24dB"));
+    EXPECT_EQ(page.EqSection()->Crossover()->currentText(), QString("巴特沃斯 24dB"));
     page.Eq()->PickEqBand(1);
     page.Bands()->Radio(2)->click(); // HP
     TakeWrites();

@@ -105,7 +105,7 @@ TEST_F(EqSectionTest, SubSlotKinds_AreRecognisedFromTheirStages)
         bool shown;
         QString text;
     };
-    for (const Case& c : {Case{1, true, "LinkwitzRiely 24dB"}, Case{2, true, "Butterworth 12dB"},
+    for (const Case& c : {Case{1, true, "林克维茨-瑞利 24dB"}, Case{2, true, "巴特沃斯 12dB"},
                           Case{0, false, ""}, Case{3, false, ""}, Case{4, true, ""}}) {
         SCOPED_TRACE(c.row);
         // From the band list and from a pick on the curve alike.
@@ -125,6 +125,25 @@ TEST_F(EqSectionTest, SubSlotKinds_AreRecognisedFromTheirStages)
     }
     EXPECT_EQ(eq_->Bands()->CellText(1, EQ_COL_TYPE), QString("低通"));
     EXPECT_EQ(eq_->Bands()->CellText(0, EQ_COL_TYPE), QString("低架"));
+}
+
+// The Sub's crossover drop-down, its caption and its kind names follow the language.
+TEST_F(EqSectionTest, SubCrossoverCaptionAndKindsFollowTheLanguage)
+{
+    StoreSubSlot(1, {14, 10, 14, 10});
+    Show(EQ_KIND_SUB);
+    eq_->OnRowClicked(1);
+    EXPECT_EQ(eq_->CrossoverLabel()->text(), QString("类型"));
+    EXPECT_EQ(eq_->Crossover()->currentText(), QString("林克维茨-瑞利 36dB"));
+    EXPECT_EQ(eq_->Crossover()->itemText(10), QString("切比雪夫 12dB"));
+    SetLanguage(1);
+    eq_->Relabel();
+    EXPECT_EQ(eq_->CrossoverLabel()->text(), QString("Type"));
+    EXPECT_EQ(eq_->Crossover()->currentText(), QString("LinkwitzRiely 36dB"));
+    EXPECT_EQ(eq_->Crossover()->itemText(4), QString("Bessel 12dB"));
+    SetLanguage(0);
+    eq_->Relabel();
+    EXPECT_EQ(eq_->Crossover()->itemText(7), QString("巴特沃斯 12dB"));
 }
 
 TEST_F(EqSectionTest, ClickingABandListRow_PicksThatBandOnTheCurve)

@@ -31,9 +31,11 @@
 #include "pages/CloudnessDlg.h"
 #include "pages/PagesFixture.h"
 #include "pages/RemoteLayout.h"
+#include "support/FileDialogProbe.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -436,6 +438,28 @@ TEST_F(ToolWindowsOnProcessor, CancelLearningSendsStopAndUnsupportedKeysSendNoth
     EXPECT_EQ(boxes_[0], "提示 | 不支持该功能");
 }
 
+// The close box of the learning dialog tells the processor to stop learning, also while the
+// dialog waits to close by itself after a key was learned.
+TEST_F(ToolWindowsOnProcessor, ClosingTheLearningDialogAfterTheKeySendsStop)
+{
+    Start(5ms);
+    auto* remote = Open<CRemoteDlg>(ToolKind::Remote);
+    ASSERT_NE(remote, nullptr);
+    remote->SetStudyCloseDelay(10000);
+    const size_t mark = Mark();
+    bool learned = false;
+    QTimer::singleShot(0, [&] {
+        CRemoteStudyDlg* study = remote->StudyDialog();
+        ASSERT_NE(study, nullptr);
+        learned = QTest::qWaitFor([&] { return study->KeyLearned(); });
+        study->close(); // the close box
+    });
+    Learn(remote, 6);
+    EXPECT_TRUE(learned);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return CommandsSince(mark).size() == 2; }));
+    EXPECT_EQ(CommandsSince(mark), (std::vector<int>{kCmdLearnKey, kCmdStopLearning}));
+}
+
 TEST_F(ToolWindowsOnProcessor, RemoteFilesSaveWithTheirExtensionLoadShortFilesAndReportFailures)
 {
     Start();
@@ -489,6 +513,22 @@ TEST_F(ToolWindowsOnProcessor, RemoteFilesSaveWithTheirExtensionLoadShortFilesAn
     EXPECT_EQ(boxes_[1].rfind("Can't write to file | Errcode=2,Can't write to file:", 0), 0u)
         << boxes_[1];
 
+    // In English the notices are English.
+    frame_->View()->SwitchLanguage();
+    chosen = QString::fromStdString(saved);
+    QTest::mouseClick(remote->Button(1), Qt::LeftButton);
+    EXPECT_EQ(Info(), "Remote file saved!");
+    QTest::mouseClick(remote->Button(0), Qt::LeftButton);
+    EXPECT_EQ(Info(), "Remote file loaded!");
+    chosen = dir_.filePath("missing.remo");
+    QTest::mouseClick(remote->Button(0), Qt::LeftButton);
+    EXPECT_EQ(Info(), "Loading the remote file failed!");
+    chosen = dir_.filePath("no-folder/k.remo");
+    QTest::mouseClick(remote->Button(1), Qt::LeftButton);
+    EXPECT_EQ(Info(), "Saving the remote file failed!");
+    frame_->View()->SwitchLanguage();
+    boxes_.resize(2);
+
     // A cancelled file dialog does nothing more.
     chosen.clear();
     mark = Mark();
@@ -496,6 +536,19 @@ TEST_F(ToolWindowsOnProcessor, RemoteFilesSaveWithTheirExtensionLoadShortFilesAn
     QTest::mouseClick(remote->Button(1), Qt::LeftButton);
     EXPECT_TRUE(Without(SentSince(mark), kCmdStatus).empty());
     EXPECT_EQ(boxes_.size(), 2u);
+}
+
+// The remote data file dialogs speak the window's language, not the system's.
+TEST_F(ToolWindowsOnProcessor, RemoteFileDialogsFollowTheLanguage)
+{
+    Start();
+    auto* remote = Open<CRemoteDlg>(ToolKind::Remote);
+    ASSERT_NE(remote, nullptr);
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("sub"));
+    EXPECT_EQ(FolderTypeShownBy([&] { remote->LoadFile(); }, dir_.path()), "文件夹");
+    frame_->View()->SwitchLanguage();
+    EXPECT_EQ(FolderTypeShownBy([&] { remote->SaveFile(); }, dir_.path()), "Folder");
+    frame_->View()->SwitchLanguage();
 }
 
 TEST_F(ToolWindowsOnProcessor, WithoutALinkTheFileCommandsRefuseWithTheNotice)

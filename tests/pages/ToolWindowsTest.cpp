@@ -117,6 +117,48 @@ TEST_F(SetDlgTest, LoweringTheMicMaximumPullsTheStartSliderDownAndWritesTheVolum
     EXPECT_EQ(g_MachineSettingsWork.Get(MS_MIC_START), 30);
 }
 
+// The start slider is pulled down only when it stands above the new maximum: a stored start
+// above an earlier, lower maximum stands at that maximum and stays unsent and unchanged.
+TEST_F(SetDlgTest, RaisingTheMaximumAboveWhereTheStartSliderStandsSendsNothing)
+{
+    const MachineSettingsRecord record = {1, 90, 255, 40, 80, 1, 0x10, 7, 8, 9, 10, 11, 2};
+    g_MachineSettings.Write(0, record);
+    CSetDlg dialog(&shell_);
+    dialog.show();
+    ASSERT_EQ(dialog.Slider(0)->GetPos(), 40);
+    ASSERT_EQ(dialog.Value(0)->text(), "90");
+    TakeWrites();
+    MoveTo(dialog.Slider(2), 60);
+    EXPECT_TRUE(TakeWrites().empty()) << "the start slider stood at 40, below the new maximum";
+    EXPECT_EQ(g_MachineSettingsWork.Get(MS_MIC_START), 90);
+    EXPECT_EQ(g_MachineSettingsWork.Get(MS_MIC_MAX), 60);
+    EXPECT_EQ(dialog.Slider(0)->GetPos(), 40);
+    EXPECT_EQ(dialog.Slider(0)->GetRangeMax(), 60);
+    EXPECT_EQ(dialog.Value(0)->text(), "90");
+
+    // Below where it stands, it is pulled down and written.
+    MoveTo(dialog.Slider(2), 30);
+    EXPECT_EQ(g_MachineSettingsWork.Get(MS_MIC_START), 30);
+    EXPECT_EQ(dialog.Slider(0)->GetPos(), 30);
+    EXPECT_NE(Find(TakeWrites(), 1, 20), nullptr);
+}
+
+// What the window shows is what Apply sends: stored maxima and a power-on mode outside the
+// ranges show as stored.
+TEST_F(SetDlgTest, MaximaAndPowerOnModeShowTheStoredBytes)
+{
+    const MachineSettingsRecord record = {1, 70, 255, 0, 200, 1, 0x10, 7, 8, 9, 10, 11, 7};
+    g_MachineSettings.Write(0, record);
+    CSetDlg dialog(&shell_);
+    EXPECT_EQ(dialog.Value(2)->text(), "0");
+    EXPECT_EQ(dialog.Value(3)->text(), "200");
+    EXPECT_EQ(dialog.Slider(2)->GetPos(), 1);
+    EXPECT_EQ(dialog.Slider(3)->GetPos(), 99);
+    EXPECT_EQ(dialog.PowerOnBox()->currentIndex(), -1);
+    EXPECT_EQ(dialog.PowerOnBox()->currentText(), "");
+    EXPECT_EQ(WorkingMachineSettings(), record);
+}
+
 TEST_F(SetDlgTest, ClearingEnableStores255AndShowsInvalidInEitherLanguage)
 {
     CSetDlg dialog(&shell_);

@@ -23,7 +23,7 @@ constexpr TextPair kStoringNotice = {"正在储存模式%s,请稍等", "Saving M
 constexpr TextPair kNotConnected = {"请先连接设备!", "Please connect device!"};
 constexpr TextPair kRestartQuestion = {"您确定要将机器复位吗? \n机器复位后将自动重新启动并连接.",
                                        "Are you sure reset machine? "};
-constexpr const char* kRestartCaption = "提示";
+constexpr TextPair kRestartCaption = {"提示", "Information"};
 constexpr TextPair kRestarting = {"机器正在重启……", "Restarting……"};
 constexpr TextPair kClosePrompt = {
     "参数已改动，请问是否需要保存?\r\n提示：保存成电脑文件并同时保存至机器的当前模式",
@@ -209,7 +209,7 @@ void DeviceModes::RestartProcessor()
     if (HasUnsavedChanges()) {
         question += kUnsavedWillBeLost.Text();
     }
-    if (ui.AskUser(question, kRestartCaption, UiButtons::YesNo, UiIcon::Question) !=
+    if (ui.AskUser(question, kRestartCaption.Text(), UiButtons::YesNo, UiIcon::Question) !=
         UiAnswer::Yes) {
         return;
     }

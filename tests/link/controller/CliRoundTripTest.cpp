@@ -6,6 +6,7 @@
 #include "model/DeviceMemory.h"
 #include "model/ParamIds.h"
 #include "model/ParamStore.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +27,7 @@ namespace fs = std::filesystem;
 class CliDeviceTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() /
-               ("dsp4620-cli-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
+    void SetUp() override { dir_ = MakeScratchDir("dsp4620-cli-"); }
     void TearDown() override
     {
         std::error_code ec;

@@ -8,6 +8,7 @@
 #include "link/controller/ModeFileNames.h"
 #include "model/ParamIds.h"
 #include "model/Setters.h"
+#include "support/ScratchDir.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -23,11 +24,7 @@ protected:
     void SetUp() override
     {
         ControllerTest::SetUp();
-        dir_ =
-            fs::temp_directory_path() /
-            ("dsp4620-modes-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
+        dir_ = MakeScratchDir("dsp4620-modes-");
     }
     void TearDown() override
     {
@@ -483,8 +480,9 @@ TEST_F(DeviceModesTest, RestartQuestionSaysUnsavedChangesWillBeLost)
     EXPECT_TRUE(ui.Logged(
         "ask 您确定要将机器复位吗? \n机器复位后将自动重新启动并连接.\n未保存的改动将会丢失。 | "
         "提示"));
-    EXPECT_TRUE(ui.Logged(
-        "ask Are you sure reset machine? \nThe changes not yet saved will be lost. | 提示"));
+    EXPECT_TRUE(
+        ui.Logged("ask Are you sure reset machine? \nThe changes not yet saved will be lost. | "
+                  "Information"));
 }
 
 // The marker follows the setting itself: an edit sets it, taking the edit back clears it, and

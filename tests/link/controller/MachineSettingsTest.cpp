@@ -125,6 +125,18 @@ TEST_F(MachineSettingsTest, LoweringTheMaximumPullsTheStartDownAndWritesTheVolum
     EXPECT_EQ(wire.Mark(), mark2);
     // Nothing of it reached the processor's record.
     EXPECT_EQ(CommittedMachineSettings(), kReported);
+
+    // A start byte above a lower maximum stands at that maximum: raising the maximum above
+    // where it stands changes and writes nothing.
+    SetStartVolumeEnabled(StartVolume::Mic, true);
+    g_MachineSettingsWork.Set(MS_MIC_START, 90);
+    SetMaxVolume(StartVolume::Mic, 40);
+    ASSERT_EQ(WorkingMachineSettings()[MS_MIC_START], 40) << "pulled down from 90";
+    g_MachineSettingsWork.Set(MS_MIC_START, 90);
+    const size_t mark3 = wire.Mark();
+    EXPECT_EQ(SetMaxVolume(StartVolume::Mic, 60).position, 40);
+    EXPECT_EQ(wire.Mark(), mark3);
+    EXPECT_EQ(WorkingMachineSettings()[MS_MIC_START], 90);
 }
 
 TEST_F(MachineSettingsTest, StartSlidersWriteTheVolumesAtOnceWithinTheirMaximum)
@@ -241,7 +253,7 @@ TEST_F(MachineSettingsTest, MicPhaseIsStoredAndWrittenAtOnce)
     EXPECT_FALSE(ShowMachineSettings(CommittedMachineSettings()).micBReversed);
 }
 
-TEST_F(MachineSettingsTest, AtStartTheMaximaAre99AndOutOfRangeBytesAreShownLimited)
+TEST_F(MachineSettingsTest, AtStartTheMaximaAre99AndOutOfRangeBytesStandLimitedButShowAsStored)
 {
     ResetLinkState();
     const MachineSettingsShown start = BeginMachineSettingsEdit();
@@ -257,7 +269,11 @@ TEST_F(MachineSettingsTest, AtStartTheMaximaAre99AndOutOfRangeBytesAreShownLimit
     EXPECT_EQ(s.micMax, 1);
     EXPECT_EQ(s.musicMax, 99);
     EXPECT_EQ(s.mic.position, 1);
-    EXPECT_EQ(s.powerOnMode, 4);
+    // The texts and the power-on choice show what Apply would send.
+    EXPECT_EQ(s.micMaxByte, 0);
+    EXPECT_EQ(s.musicMaxByte, 200);
+    EXPECT_EQ(s.mic.value, 150);
+    EXPECT_EQ(s.powerOnMode, 7);
     // With no processor the copies still change; nothing is sent.
     EXPECT_EQ(ApplyMachineSettings(), 0);
     EXPECT_EQ(CommittedMachineSettings()[MS_MIC_MAX], 99);

@@ -5,6 +5,7 @@
 
 #include "ControllerFixture.h"
 #include "files/FileMessages.h"
+#include "support/ScratchDir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -25,10 +26,7 @@ protected:
     void SetUp() override
     {
         ControllerTest::SetUp();
-        dir_ = fs::temp_directory_path() /
-               ("dsp4620-remote-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
+        dir_ = MakeScratchDir("dsp4620-remote-");
     }
     void TearDown() override
     {

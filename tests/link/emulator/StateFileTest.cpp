@@ -5,6 +5,7 @@
 
 #include "link/emulator/LinkedProcessor.h"
 #include "model/Writer.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,7 @@ class StateFileTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() /
-               ("dsp4620-emu-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = MakeScratchDir("dsp4620-emu-");
         path_ = (dir_ / "processor.state").string();
     }
     void TearDown() override { fs::remove_all(dir_); }
