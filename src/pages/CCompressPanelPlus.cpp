@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -71,6 +72,24 @@ void CCompressPanelPlus::BuildGrid()
     const QRectF plot(s.left, s.top, s.side, s.side);
     p.fillRect(plot, kPlotColour);
 
+    labelBoxes_.clear();
+    // A label stays inside the panel; on a panel too small for all of them, one that would run
+    // into a label already drawn is left out rather than drawn over it.
+    const auto label = [&](const QString& text, double x, double baseline) {
+        const double w = fm.horizontalAdvance(text);
+        const double h = fm.ascent() + fm.descent();
+        const QRectF box(std::clamp(x, 0.0, std::max(0.0, width() - w)),
+                         std::clamp(baseline - fm.ascent(), 0.0, std::max(0.0, height() - h)), w,
+                         h);
+        for (const QRectF& other : labelBoxes_) {
+            if (box.intersects(other)) {
+                return;
+            }
+        }
+        p.setPen(kLabelColour);
+        p.drawText(QPointF(box.left(), box.top() + fm.ascent()), text);
+        labelBoxes_.push_back(box);
+    };
     // Along x: -90, -70, -50, -30, -10 and 6 dB; up y: +6, 0, -10 .. -90 dB.
     const double xs[] = {-90.0, -70.0, -50.0, -30.0, -10.0, 6.0};
     int line = 0;
@@ -78,25 +97,27 @@ void CCompressPanelPlus::BuildGrid()
         const double x = CompPlotX(s, db);
         p.setPen(QPen(kGridColour, 1.0, Qt::DotLine));
         p.drawLine(QPointF(x, s.top), QPointF(x, s.top + s.side));
-        const QString label = QStringLiteral("%1dB").arg(static_cast<int>(db));
-        const double w = fm.horizontalAdvance(label);
-        const double lx = std::clamp(x - w / 2.0, 0.0, width() - w);
-        p.setPen(kLabelColour);
-        p.drawText(QPointF(lx, s.top + s.side + fm.ascent() + 2.0 + line * fm.height()), label);
+        const QString text = QStringLiteral("%1dB").arg(static_cast<int>(db));
+        const double w = fm.horizontalAdvance(text);
+        // The corner labels start and end at the square's edges, clear of the y labels.
+        const double lx = db == xs[0] ? x : std::clamp(x - w / 2.0, 0.0, width() - w);
+        label(text, lx, s.top + s.side + fm.ascent() + 2.0 + line * fm.height());
         line = 1 - line;
     }
     for (int db = 6; db >= -90; db = db == 6 ? 0 : db - 10) {
         const double y = CompPlotY(s, db);
         p.setPen(QPen(kGridColour, 1.0, Qt::DotLine));
         p.drawLine(QPointF(s.left, y), QPointF(s.left + s.side, y));
-        const QString label =
+        const QString text =
             db > 0 ? QStringLiteral("+%1dB").arg(db) : QStringLiteral("%1dB").arg(db);
-        const double w = fm.horizontalAdvance(label);
-        // +6 dB sits above its line and 0 dB below it: the two are only 6 dB apart.
+        const double w = fm.horizontalAdvance(text);
+        // +6 dB sits above its line and 0 dB below it (the two are only 6 dB apart); -90 dB
+        // above its line, clear of the x labels under the corner.
         const double centred = y + fm.ascent() / 2.0 - 1.0;
-        const double ly = db == 6 ? y : db == 0 ? y + fm.ascent() : centred;
-        p.setPen(kLabelColour);
-        p.drawText(QPointF(s.left - w - 3.0, ly), label);
+        const double ly = db == 6 || db == -90 ? y - fm.descent()
+                          : db == 0            ? y + fm.ascent()
+                                               : centred;
+        label(text, s.left - w - 3.0, ly);
     }
     p.setPen(kGridColour);
     p.setBrush(Qt::NoBrush);

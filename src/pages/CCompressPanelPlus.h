@@ -10,7 +10,10 @@
 // cached layer drawn again only when the working flag, the threshold or the ratio changes.
 
 #include <QPixmap>
+#include <QRectF>
 #include <QWidget>
+
+#include <vector>
 
 class CCompressPanelPlus : public QWidget
 {
@@ -31,6 +34,8 @@ public:
 
     // How often each cached layer was drawn.
     int GridBuilds() const { return gridBuilds_; }
+    // Where the grid's labels were drawn last (empty before the first paint).
+    const std::vector<QRectF>& LabelBoxes() const { return labelBoxes_; }
     int CurveBuilds() const { return curveBuilds_; }
 
     QSize sizeHint() const override { return {180, 170}; }
@@ -54,4 +59,5 @@ private:
     bool curveValid_ = false;
     int gridBuilds_ = 0;
     int curveBuilds_ = 0;
+    std::vector<QRectF> labelBoxes_;
 };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 namespace {
 TEST(CompressPlotGeometry, SquareFromMinusNinetyToPlusSix)
@@ -44,6 +45,35 @@ TEST(CompressPlotGeometry, StaticCurve)
     EXPECT_EQ(CompPlotSlope(1.0 / 0.0), 1.0); // a stored ratio of 0
     EXPECT_EQ(CompPlotSlope(2.0), 1.0);
     EXPECT_EQ(CompPlotSlope(0.25), 0.25);
+}
+
+// No label of the plot runs into another or out of the panel, the two "-90dB" at the corner
+// included. At the size the page gives the panel every label is there; smaller panels leave
+// out what does not fit.
+TEST(CompressPanel, LabelsNeverOverlap)
+{
+    struct Case
+    {
+        QSize size;
+        bool everyLabel;
+    };
+    for (const Case c : {Case{{250, 230}, true}, Case{{400, 230}, true}, Case{{200, 180}, false},
+                         Case{{180, 170}, false}, Case{{120, 110}, false}}) {
+        SCOPED_TRACE(c.size.width());
+        CCompressPanelPlus panel;
+        panel.resize(c.size);
+        (void)panel.grab();
+        const std::vector<QRectF>& boxes = panel.LabelBoxes();
+        if (c.everyLabel) {
+            ASSERT_EQ(boxes.size(), 6u + 11u);
+        }
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_TRUE(QRectF(panel.rect()).contains(boxes[i])) << i;
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                EXPECT_FALSE(boxes[i].intersects(boxes[j])) << i << " and " << j;
+            }
+        }
+    }
 }
 
 TEST(CompressPanel, CurveRedrawsOnlyWhenAValueChanges)
