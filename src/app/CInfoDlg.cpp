@@ -45,6 +45,14 @@ void CInfoDlg::Relabel()
     close_->setText(PairText("关闭", "Close"));
 }
 
+void CInfoDlg::HideIfShowing(const QString& text)
+{
+    if (isVisible() && text_->text() == text) {
+        timer_.stop();
+        hide();
+    }
+}
+
 void CInfoDlg::ShowInfo(const QString& text, int ms)
 {
     Relabel();

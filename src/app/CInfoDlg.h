@@ -14,6 +14,8 @@ public:
     explicit CInfoDlg(QWidget* parent = nullptr);
 
     void ShowInfo(const QString& text, int ms);
+    // Closes at once if it still shows `text` (a newer notice stays).
+    void HideIfShowing(const QString& text);
     void Relabel();
 
     QString Text() const { return text_->text(); }

@@ -204,10 +204,24 @@ void CMainFrame::SetPaneColour(QLabel* pane, const QColor& colour)
 
 void CMainFrame::UpdateStatus()
 {
-    const bool connected = session_->IsConnected();
-    pane120_->setText(connected ? PairText("USB：已连接", "USB:Connected")
-                                : PairText("USB：未连接", "USB:Disconnected"));
-    SetPaneColour(pane120_, connected ? QColor(0, 150, 0) : QColor(220, 0, 0));
+    switch (session_->Health()) {
+    case LinkHealth::Connected:
+        pane120_->setText(PairText("USB：已连接", "USB:Connected"));
+        SetPaneColour(pane120_, QColor(0, 150, 0));
+        break;
+    case LinkHealth::Disconnected:
+        pane120_->setText(PairText("USB：未连接", "USB:Disconnected"));
+        SetPaneColour(pane120_, QColor(220, 0, 0));
+        break;
+    case LinkHealth::NotAnswering:
+        pane120_->setText(PairText("设备无响应", "Processor not answering"));
+        SetPaneColour(pane120_, QColor(200, 100, 0));
+        break;
+    case LinkHealth::Failed:
+        pane120_->setText(PairText("USB：连接出错", "USB:Link failed"));
+        SetPaneColour(pane120_, QColor(220, 0, 0));
+        break;
+    }
 
     const int mode = std::clamp(session_->CurrentMode(), 0, 3);
     const QString name = QString::fromStdString(session_->ModeName(mode));
@@ -331,12 +345,25 @@ void CMainFrame::FitFrameOnScreen()
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    if (!session_->ConfirmClose()) {
-        event->ignore();
-        return;
+    if (!closeReady_) {
+        if (closing_) {
+            event->ignore(); // it closes by itself once the last reports are out
+            return;
+        }
+        if (!session_->ConfirmClose()) {
+            event->ignore();
+            return;
+        }
+        StorePlacement();
+        if (session_->ShutdownInBackground([this] {
+                closeReady_ = true;
+                close();
+            })) {
+            closing_ = true;
+            event->ignore();
+            return;
+        }
     }
-    StorePlacement();
-    session_->Shutdown();
     ui_->HideBalloon();
     ui_->ClearNotices();
     event->accept();

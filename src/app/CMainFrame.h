@@ -97,4 +97,6 @@ private:
     QPushButton* button1122_ = nullptr;
     QTimer idleTimer_;
     bool fitPending_ = false; // the real frame has not been seen since ShowPlaced
+    bool closing_ = false;    // the link closes in the background
+    bool closeReady_ = false; // and has closed: the next close goes through
 };

@@ -2,6 +2,7 @@
 
 #include "app/WindowPause.h"
 #include "link/LinkUi.h"
+#include "link/UsbTransport.h"
 
 namespace {
 // The controller's pauses run on the window thread: they must not freeze the window.
@@ -23,6 +24,8 @@ ControllerSession::ControllerSession(UiPort& ui, WatcherFactory watcherFactory,
         OnSettingEvent(event, path);
     };
     controller_ = std::make_unique<ConnectionController>(loop_, ui, std::move(options));
+    // The controller's thread is the window thread: what it hands over is queued.
+    SetUsbWritesQueued(true);
 }
 
 void ControllerSession::OnSettingEvent(SettingEvent event, const std::string& path)
@@ -52,6 +55,7 @@ ControllerSession::~ControllerSession()
     Shutdown();
     watcher_.reset();
     controller_.reset();
+    SetUsbWritesQueued(false);
 }
 
 void ControllerSession::Start()
@@ -136,6 +140,15 @@ void ControllerSession::Shutdown()
     }
     shutDown_ = true;
     controller_->Shutdown();
+}
+
+bool ControllerSession::ShutdownInBackground(std::function<void()> closed)
+{
+    if (shutDown_) {
+        return false;
+    }
+    shutDown_ = true;
+    return controller_->ShutdownInBackground(std::move(closed));
 }
 
 void ControllerSession::OnViewMessage(int message, uintptr_t wParam)

@@ -44,6 +44,8 @@ public:
     bool HasUnsavedChanges() const override;
     bool ConfirmClose() override;
     void Shutdown() override;
+    bool ShutdownInBackground(std::function<void()> closed) override;
+    LinkHealth Health() const override { return controller_->Health(); }
     void OnViewMessage(int message, uintptr_t wParam) override;
 
     // The first synchronisation has ended, its result was handled and its dialog is closed.

@@ -3,6 +3,7 @@
 #include "app/AppIcons.h"
 #include "app/AppSettings.h"
 #include "app/AppText.h"
+#include "app/CInfoDlg.h"
 #include "app/CKW4620v13View.h"
 #include "app/CNoticeStack.h"
 #include "app/CSynDlg.h"
@@ -141,6 +142,13 @@ void QtUiPort::ShowInfo(const std::string& text, int displayMs)
 {
     if (view_) {
         view_->ShowInfo(Q(text), displayMs);
+    }
+}
+
+void QtUiPort::HideInfo(const std::string& text)
+{
+    if (view_) {
+        view_->InfoDlg()->HideIfShowing(Q(text));
     }
 }
 

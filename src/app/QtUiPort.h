@@ -33,6 +33,7 @@ public:
     UiAnswer AskUser(const std::string& text, const std::string& caption, UiButtons buttons,
                      UiIcon icon) override;
     void ShowInfo(const std::string& text, int displayMs) override;
+    void HideInfo(const std::string& text) override;
     // Shows the dialog window-modally and returns at once; the controller steps and closes it
     // and times it out.
     void ShowSyncDialog(const std::string& title, const std::string& text) override;

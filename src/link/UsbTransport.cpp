@@ -4,6 +4,7 @@
 #include "link/LinkTrace.h"
 #include "link/LinkUi.h"
 #include "link/Protocol.h"
+#include "link/ReportWriter.h"
 #include "link/SyncEvent.h"
 
 #include <algorithm>
@@ -18,6 +19,41 @@ std::atomic<int> g_bReadThreadEnd{0};
 namespace {
 
 constexpr size_t kMaxDevicePath = 259;
+
+// Reports handed over on this thread are queued (true) or waited for (false).
+thread_local bool t_writesQueued = false;
+
+using SteadyClock = std::chrono::steady_clock;
+
+int64_t NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               SteadyClock::now().time_since_epoch())
+        .count();
+}
+
+// Requests whose answer the program uses: the processor has not answered while one of them
+// waits for longer than the pacing time. Commands whose answer carries nothing are left out.
+bool ExpectsAnswer(uint8_t command)
+{
+    switch (command) {
+    case kCmdCurrentMode:
+    case 0x09: // parameter write
+    case 0x0A: // parameter read
+    case kCmdStatus:
+    case kCmdReadRemoteTable:
+    case kCmdDspVersion:
+    case kCmdCmdVersion:
+    case kCmdModel:
+    case kCmdMcuVersion:
+    case kCmdReadBlock:
+    case kCmdReadMachineSettings:
+    case kCmdReadModeName:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // The read thread of link number `link` (see Transport::link).
 void ReadLoop(uint64_t link);
@@ -91,6 +127,9 @@ struct Transport
     std::mutex writeLock;
     ReadThread readThread;
     UsbReportSink sink;
+    std::shared_ptr<ReportWriter> writer; // under deviceMutex; one per open link
+    // When the oldest request still unanswered was written (0: none waits).
+    std::atomic<int64_t> unansweredSinceNs{0};
 
     std::mutex observerMutex;
     UsbWireObserver observer;
@@ -99,6 +138,11 @@ struct Transport
     {
         std::lock_guard lock(deviceMutex);
         return device;
+    }
+    std::shared_ptr<ReportWriter> Writer()
+    {
+        std::lock_guard lock(deviceMutex);
+        return writer;
     }
 
     void Observe(char direction, const Report& report)
@@ -151,6 +195,61 @@ std::unique_ptr<HidDevice> OpenInterface(HidBackend& backend, const HidInterface
     }
     *path = info.path.substr(0, kMaxDevicePath);
     return device;
+}
+
+bool LinkUsable()
+{
+    return g_bConnected == 1 && g_bReadThreadEnd == 0;
+}
+
+// Refuses a write to a closed or dead link as the transport always has, with its trace.
+bool AcceptsWrites()
+{
+    if (g_bConnected == 0) {
+        return false;
+    }
+    if (g_bReadThreadEnd == 1) {
+        LinkTrace("g_bReadThreadEnd == TRUE ,WriteUsbData return \n");
+        return false;
+    }
+    return true;
+}
+
+// The writer's turn: the previous report was answered or the pacing time ran out. A closed
+// or dead link does not wait: its writes are refused anyway.
+void AwaitTurn()
+{
+    Transport& t = T();
+    if (!LinkUsable()) {
+        return;
+    }
+    t.replyEvent.Wait(std::chrono::milliseconds(t.pacingMs.load()));
+}
+
+// One report to the device now, under the write lock.
+int WriteNow(const Report& buffer)
+{
+    Transport& t = T();
+    if (!AcceptsWrites()) {
+        return 0;
+    }
+    int count = 0;
+    {
+        std::lock_guard lock(t.writeLock);
+        if (std::shared_ptr<HidDevice> device = t.Device()) {
+            t.Observe('>', buffer);
+            if (ExpectsAnswer(buffer[1])) {
+                // Noted before the write: the answer may be read before the write returns.
+                int64_t none = 0;
+                t.unansweredSinceNs.compare_exchange_strong(none, NowNs());
+            }
+            count = device->Write(buffer);
+        }
+    }
+    if (count != static_cast<int>(kReportSize)) {
+        LinkTrace("usb数据写入出错");
+    }
+    return count;
 }
 
 } // namespace
@@ -243,7 +342,9 @@ int ConnectUsbDevice()
         std::lock_guard lock(t.deviceMutex);
         t.device = std::move(found);
         t.devicePath = path;
+        t.writer = std::make_shared<ReportWriter>(ReportWriterPort{AwaitTurn, WriteNow});
     }
+    t.unansweredSinceNs = 0;
     // Cleared here too, so that a write right after connecting is not refused because of
     // an earlier link's dead read thread.
     g_bReadThreadEnd = 0;
@@ -261,11 +362,19 @@ void CloseUsbDevice(bool sendFarewell)
         return;
     }
     g_StatusBlock.Fill(0);
-    if (sendFarewell) {
-        SendCommand({kCmdFarewell, -1});
+    const std::shared_ptr<ReportWriter> writer = t.Writer();
+    if (sendFarewell && writer) {
+        // Behind everything handed over before; nothing is taken after it.
+        const int farewell[] = {kCmdFarewell, -1};
+        writer->SendLast(BuildCommandReport(farewell));
     }
     g_bConnected = 0;
     ++t.link;
+    // A writer waiting for its turn goes on at once and finds the link closed.
+    t.replyEvent.Set();
+    if (writer) {
+        writer->Stop();
+    }
     const std::chrono::milliseconds closeWait(t.closeWaitMs.load());
     if (!t.readExitEvent.Wait(closeWait)) {
         LinkTrace("wait read thread exited time out !\n");
@@ -279,6 +388,7 @@ void CloseUsbDevice(bool sendFarewell)
         device = std::move(t.device);
         t.device.reset();
         t.devicePath.clear();
+        t.writer.reset();
     }
     if (device) {
         device->Close(); // ends a waiting read at once
@@ -288,32 +398,25 @@ void CloseUsbDevice(bool sendFarewell)
 
 int WriteUsbData(const uint8_t* data, size_t length)
 {
-    Transport& t = T();
-    if (g_bConnected == 0) {
-        return 0;
-    }
-    if (g_bReadThreadEnd == 1) {
-        LinkTrace("g_bReadThreadEnd == TRUE ,WriteUsbData return \n");
+    if (!AcceptsWrites()) {
         return 0;
     }
     Report buffer{};
     if (data != nullptr) {
         std::memcpy(buffer.data(), data, std::min(length, kReportSize));
     }
-    // Goes on when the previous report was answered or the pacing time ran out.
-    t.replyEvent.Wait(std::chrono::milliseconds(t.pacingMs.load()));
-    int count = 0;
-    {
-        std::lock_guard lock(t.writeLock);
-        if (std::shared_ptr<HidDevice> device = t.Device()) {
-            t.Observe('>', buffer);
-            count = device->Write(buffer);
-        }
+    const std::shared_ptr<ReportWriter> writer = T().Writer();
+    if (!writer) {
+        return 0;
     }
-    if (count != static_cast<int>(kReportSize)) {
-        LinkTrace("usb数据写入出错");
+    if (writer->OnWriterThread()) {
+        AwaitTurn();
+        return WriteNow(buffer);
     }
-    return count;
+    if (t_writesQueued) {
+        return writer->Post(buffer) ? static_cast<int>(kReportSize) : 0;
+    }
+    return writer->Send(buffer);
 }
 
 int WriteUsbData(const Report& report)
@@ -353,6 +456,7 @@ void ReadLoop(uint64_t link)
         }
         t.Observe('<', buffer);
         ParseInputReport(buffer);
+        t.unansweredSinceNs = 0; // the processor answers
     }
     t.replyEvent.Set(); // no writer stays blocked on a thread that has gone
     t.readExitEvent.Set();
@@ -383,4 +487,77 @@ void SetUsbWireObserver(UsbWireObserver observer)
     Transport& t = T();
     std::lock_guard lock(t.observerMutex);
     t.observer = std::move(observer);
+}
+
+void SetUsbWritesQueued(bool queued)
+{
+    t_writesQueued = queued;
+}
+
+bool UsbWritesQueued()
+{
+    return t_writesQueued;
+}
+
+void PauseUsbWrites(std::chrono::milliseconds span)
+{
+    const std::shared_ptr<ReportWriter> writer = T().Writer();
+    if (t_writesQueued && writer) {
+        writer->PostPause(span);
+    } else if (span.count() > 0) {
+        std::this_thread::sleep_for(span);
+    }
+}
+
+bool DrainUsbWrites(std::chrono::milliseconds timeout)
+{
+    const std::shared_ptr<ReportWriter> writer = T().Writer();
+    return !writer || writer->Drain(timeout);
+}
+
+bool WaitUsbQuiet(std::chrono::milliseconds timeout)
+{
+    const auto end = SteadyClock::now() + timeout;
+    if (!DrainUsbWrites(timeout)) {
+        return false;
+    }
+    while (T().unansweredSinceNs.load() != 0 && LinkUsable()) {
+        if (SteadyClock::now() >= end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+bool UsbWritesIdle()
+{
+    const std::shared_ptr<ReportWriter> writer = T().Writer();
+    return !writer || writer->Idle();
+}
+
+size_t UsbWritesWaiting()
+{
+    const std::shared_ptr<ReportWriter> writer = T().Writer();
+    return writer ? writer->Waiting() : 0;
+}
+
+UsbWriteCounts CurrentUsbWriteCounts()
+{
+    const std::shared_ptr<ReportWriter> writer = T().Writer();
+    if (!writer) {
+        return {};
+    }
+    const ReportWriter::Counts c = writer->Totals();
+    return {c.posted, c.coalesced, c.written, c.refused, c.dropped};
+}
+
+bool UsbProcessorAnswering()
+{
+    Transport& t = T();
+    if (!LinkUsable()) {
+        return true; // nothing is asked of it
+    }
+    const int64_t since = t.unansweredSinceNs.load();
+    return since == 0 || NowNs() - since < t.pacingMs.load() * 1000000;
 }

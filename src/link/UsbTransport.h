@@ -45,11 +45,46 @@ int ConnectUsbDevice();
 // With sendFarewell, sends 0x8A first. Waits up to closeWait for the read thread, then closes
 // the device. Does nothing when not connected.
 void CloseUsbDevice(bool sendFarewell);
-// Sends one report (length bytes, at most 61, zero-padded). Waits for the answer to the
-// previous report (or the pacing time) first. Returns the bytes written: 61, or 0 when the
-// link is closed or the read thread has died.
+// Sends one report (length bytes, at most 61, zero-padded) through the link's writer thread,
+// which writes it after the answer to the previous report (or the pacing time), behind
+// everything handed over before. On a thread whose writes are queued (the window thread) it
+// returns at once: 61 when the report was queued, and a newer report to the same target may
+// take its place while it waits. Elsewhere it returns once the report has been written: the
+// bytes written, 61. Either way 0 when the link is closed or the read thread has died.
 int WriteUsbData(const uint8_t* data, size_t length);
 int WriteUsbData(const Report& report);
+
+// Reports handed over on the calling thread (WriteUsbData, SendCommand, the model's setters)
+// are queued instead of waited for. The window thread sets it, so that it never waits for the
+// processor; synchronisation threads and the command line keep waiting writes.
+void SetUsbWritesQueued(bool queued);
+bool UsbWritesQueued();
+// The next report handed over on this thread goes out no sooner than `span` after the one
+// before (a pause between two commands the processor needs). Queued: the writer pauses;
+// otherwise the thread sleeps.
+void PauseUsbWrites(std::chrono::milliseconds span);
+// Waits until everything handed over before the call has been written, at most `timeout`.
+// True when it has (or there is no link).
+bool DrainUsbWrites(std::chrono::milliseconds timeout);
+// Nothing waits to be written and nothing is being written.
+bool UsbWritesIdle();
+// Waits up to `timeout` until everything handed over has been written and answered (as far
+// as its answer is used). True when it has: a farewell now goes out at once.
+bool WaitUsbQuiet(std::chrono::milliseconds timeout);
+size_t UsbWritesWaiting();
+struct UsbWriteCounts
+{
+    uint64_t handedOver = 0;
+    uint64_t coalesced = 0;
+    uint64_t written = 0;
+    uint64_t refused = 0;
+    uint64_t dropped = 0;
+};
+// Of the open link's writer (zero when closed).
+UsbWriteCounts CurrentUsbWriteCounts();
+// False while a request whose answer the program uses has waited longer than the pacing time
+// without any input report arriving; true again with the next report. True while closed.
+bool UsbProcessorAnswering();
 // The read thread's procedure (started by ConnectUsbDevice).
 void ReadUsbThreadProc();
 // Signals the reply event: one waiting writer may go. Called by the parser after every report.

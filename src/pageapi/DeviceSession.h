@@ -3,7 +3,10 @@
 // implements it over the link state; DisconnectedSession stands in while there is none, and
 // behaves as the program does with no processor attached.
 
+#include "link/controller/LinkHealth.h"
+
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class EditHistory;
@@ -18,6 +21,11 @@ public:
     virtual void Start() {}
 
     virtual bool IsConnected() const = 0;
+    // What the status line says about the link.
+    virtual LinkHealth Health() const
+    {
+        return IsConnected() ? LinkHealth::Connected : LinkHealth::Disconnected;
+    }
     virtual int CurrentMode() const = 0; // 0..3
     virtual std::string ModeName(int mode) const = 0;
     // Byte offset (0..14) of the last status block; 0 when there is none.
@@ -71,6 +79,16 @@ public:
     virtual bool ConfirmClose() = 0;
     // Last step of closing: say goodbye to the processor and close the link.
     virtual void Shutdown() = 0;
+    // The same when reports still wait for a slow or silent processor: the farewell goes out
+    // behind them on a thread of its own while the window stays alive, and `closed` runs on
+    // the window thread once the link is closed. False when there was nothing to wait for and
+    // the link was closed at once (`closed` is not called then).
+    virtual bool ShutdownInBackground(std::function<void()> closed)
+    {
+        (void)closed;
+        Shutdown();
+        return false;
+    }
 
     // A message from the link to the main view (MSG_SYNC_DONE; MSG_REMOTE_KEY goes to the
     // remote-control window).

@@ -151,10 +151,12 @@ std::vector<uint8_t> OldFile(int version, int32_t pitch)
 class ModeFileTest : public ::testing::Test
 {
 protected:
+    // The messages are checked in the program's first language, whatever ran before.
     void SetUp() override
     {
         ParamStore.ResetToDefaults();
         ResetDeviceMemoryToStartup();
+        SetLanguage(kLanguageChinese);
     }
     void TearDown() override
     {

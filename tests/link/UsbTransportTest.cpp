@@ -463,6 +463,43 @@ TEST_F(UsbTransportTest, SilentProcessorWriteWaitsForPacingTimeout)
         << "the write goes out after the wait";
 }
 
+TEST_F(UsbTransportTest, AnAnsweringProcessorIsNeverToldAsNotAnswering)
+{
+    AddProcessor();
+    SetUsbTimings({20ms, 100ms});
+    ASSERT_EQ(ConnectUsbDevice(), 1);
+    // The answer of an emulated processor may be read before the write call has returned.
+    for (int i = 0; i < 100; ++i) {
+        const size_t before = Wire().size();
+        ASSERT_EQ(SendCommand({kCmdCmdVersion, -1}), 61);
+        ASSERT_TRUE(WaitUntil([&] { return Wire().size() >= before + 2; })) << "no answer";
+        std::this_thread::sleep_for(25ms); // longer than the pacing time
+        ASSERT_TRUE(UsbProcessorAnswering()) << "after request " << i;
+    }
+}
+
+TEST_F(UsbTransportTest, AnUnansweredRequestIsToldAfterThePacingTimeUntilAReportComes)
+{
+    auto processor = AddProcessor();
+    SetUsbTimings({50ms, 100ms});
+    ASSERT_EQ(ConnectUsbDevice(), 1);
+    EXPECT_TRUE(UsbProcessorAnswering());
+    processor->SetSilent(true);
+    ASSERT_EQ(SendCommand({kCmdStatus, -1}), 61);
+    EXPECT_TRUE(UsbProcessorAnswering()) << "not before the pacing time";
+    ASSERT_TRUE(WaitUntil([] { return !UsbProcessorAnswering(); }));
+    // A command whose answer carries nothing does not count.
+    processor->SetSilent(false);
+    ASSERT_EQ(SendCommand({kCmdCmdVersion, -1}), 61);
+    ASSERT_TRUE(WaitUntil([] { return UsbProcessorAnswering(); }));
+    processor->SetSilent(true);
+    ASSERT_EQ(SendCommand({kCmdStoreMode, 1, -1}), 61);
+    std::this_thread::sleep_for(80ms);
+    EXPECT_TRUE(UsbProcessorAnswering()) << "a store is not a request";
+    CloseUsbDevice(false);
+    EXPECT_TRUE(UsbProcessorAnswering()) << "nothing is asked of a closed link";
+}
+
 TEST_F(UsbTransportTest, ReadErrorStopsTheReadThreadAndRefusesWrites)
 {
     SetUsbTimings({5000ms, 100ms});

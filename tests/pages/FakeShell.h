@@ -22,6 +22,7 @@ public:
         return UiAnswer::Yes;
     }
     void ShowInfo(const std::string&, int) override {}
+    void HideInfo(const std::string&) override {}
     void ShowSyncDialog(const std::string&, const std::string&) override {}
     void SetSyncProgress(int) override {}
     void CloseSyncDialog() override {}

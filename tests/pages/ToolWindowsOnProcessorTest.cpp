@@ -141,8 +141,10 @@ protected:
         std::lock_guard lock(mutex_);
         return sent_.size();
     }
+    // What the window handed over is written by the link's writer thread: once it is out.
     std::vector<Report> SentSince(size_t mark)
     {
+        EXPECT_TRUE(DrainUsbWrites(std::chrono::seconds(5)));
         std::lock_guard lock(mutex_);
         return {sent_.begin() + static_cast<std::ptrdiff_t>(mark), sent_.end()};
     }

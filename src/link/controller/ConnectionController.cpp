@@ -23,6 +23,10 @@ constexpr TextPair kSyncTitle = {"同步过程", "Synchronize"};
 constexpr TextPair kSyncText = {"当前正在与机器同步数据,请稍后......", "Please wait a moment……"};
 constexpr const char* kSyncTimeoutText = "发生错误，与设备数据同步超时……";
 constexpr const char* kErrorCaption = "错误";
+constexpr TextPair kSendingNotice = {"正在把设置发送到机器，请稍候……",
+                                     "Sending the settings to the processor……"};
+constexpr int kSendingNoticeMs = 600000; // until the reports are out
+constexpr std::chrono::milliseconds kQuickDrain{100};
 
 } // namespace
 
@@ -35,12 +39,21 @@ ConnectionController::ConnectionController(ControllerLoop& loop, UiPort& ui,
 
 ConnectionController::~ConnectionController()
 {
-    for (int id : {kConnectTimerId, kPollTimerId, kBalloonTimerId, kSyncProgressTimerId,
-                   kSyncTimeoutTimerId}) {
+    StopTimers();
+    loop_.StopTimer(kBalloonTimerId);
+    alive_.reset();
+    if (closer_.joinable()) {
+        closer_.join();
+    }
+    synchronizer_.JoinAll();
+}
+
+void ConnectionController::StopTimers()
+{
+    for (int id : {kConnectTimerId, kPollTimerId, kSyncProgressTimerId, kSyncTimeoutTimerId,
+                   kCloseNoticeTimerId}) {
         loop_.StopTimer(id);
     }
-    alive_.reset();
-    synchronizer_.JoinAll();
 }
 
 void ConnectionController::PostToLoop(std::function<void()> task)
@@ -75,6 +88,17 @@ bool ConnectionController::IsConnected() const
     return g_bConnected.load() == 1;
 }
 
+LinkHealth ConnectionController::Health() const
+{
+    if (!IsConnected()) {
+        return LinkHealth::Disconnected;
+    }
+    if (g_bReadThreadEnd.load() != 0) {
+        return LinkHealth::Failed;
+    }
+    return UsbProcessorAnswering() ? LinkHealth::Connected : LinkHealth::NotAnswering;
+}
+
 bool ConnectionController::AcceptsModeKeys() const
 {
     return IsConnected() && !syncDialogOpen_;
@@ -98,6 +122,15 @@ void ConnectionController::Pause(std::chrono::milliseconds span)
         options_.pause(span);
     } else if (span.count() > 0) {
         std::this_thread::sleep_for(span);
+    }
+}
+
+void ConnectionController::PauseBetweenWrites(std::chrono::milliseconds span)
+{
+    if (UsbWritesQueued()) {
+        PauseUsbWrites(span);
+    } else {
+        Pause(span);
     }
 }
 
@@ -298,8 +331,42 @@ void ConnectionController::Reject(IdentifyVerdict verdict)
 void ConnectionController::Shutdown()
 {
     CloseUsbDevice(true);
-    for (int id : {kConnectTimerId, kPollTimerId, kSyncProgressTimerId, kSyncTimeoutTimerId}) {
-        loop_.StopTimer(id);
+    StopTimers();
+    if (closer_.joinable()) {
+        closer_.join();
     }
     synchronizer_.JoinAll();
+}
+
+bool ConnectionController::ShutdownInBackground(std::function<void()> closed)
+{
+    // An answering processor takes the last reports in moments: closed as always.
+    if (!IsConnected() || closer_.joinable() ||
+        WaitUsbQuiet(kQuickDrain)) {
+        Shutdown();
+        return false;
+    }
+    StopTimers();
+    closeNoticeShown_ = false;
+    loop_.StartTimer(kCloseNoticeTimerId, kDrainNoticeDelay, false, [this] {
+        loop_.StopTimer(kCloseNoticeTimerId);
+        closeNoticeShown_ = true;
+        ui_.ShowInfo(kSendingNotice.Text(), kSendingNoticeMs);
+    });
+    closer_ = std::thread([this, weak = std::weak_ptr<int>(alive_), closed = std::move(closed)] {
+        CloseUsbDevice(true); // behind everything queued; waits for the processor
+        loop_.Post([this, weak, closed] {
+            if (!weak.lock()) {
+                return;
+            }
+            loop_.StopTimer(kCloseNoticeTimerId);
+            if (closeNoticeShown_) {
+                ui_.HideInfo(kSendingNotice.Text());
+            }
+            closer_.join();
+            synchronizer_.JoinAll();
+            closed();
+        });
+    });
+    return true;
 }

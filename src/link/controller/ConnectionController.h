@@ -18,6 +18,7 @@
 #include "link/controller/ControllerLoop.h"
 #include "link/controller/DeviceModes.h"
 #include "link/controller/Identification.h"
+#include "link/controller/LinkHealth.h"
 #include "link/controller/SettingEvents.h"
 #include "link/controller/Synchronizer.h"
 #include "link/controller/UiPort.h"
@@ -38,11 +39,14 @@ inline constexpr int kPollTimerId = 3;
 inline constexpr int kBalloonTimerId = 990;
 inline constexpr int kSyncProgressTimerId = 347001; // the wait dialog's progress step
 inline constexpr int kSyncTimeoutTimerId = 347110;  // the wait dialog's time-out
+inline constexpr int kCloseNoticeTimerId = 991;     // closing behind a slow processor
 
 inline constexpr std::chrono::milliseconds kConnectDelay{250};
 inline constexpr std::chrono::milliseconds kPollInterval{300};
 inline constexpr std::chrono::milliseconds kSyncProgressInterval{150};
 inline constexpr std::chrono::milliseconds kSyncTimeout{20000};
+// A wait for reports still going out that lasts longer than this is told.
+inline constexpr std::chrono::milliseconds kDrainNoticeDelay{500};
 inline constexpr int kSyncProgressStep = 10;
 
 inline constexpr int kBalloonStartupMs = 5000;
@@ -100,6 +104,7 @@ public:
     void StartSynchronisation(SyncDirection direction);
 
     bool IsConnected() const;
+    LinkHealth Health() const;
     // The first connection attempt has been made (250 ms after Start, or an arrival).
     bool ConnectAttempted() const { return connectAttempted_; }
     bool SyncDialogShown() const { return syncDialogOpen_; }
@@ -118,6 +123,12 @@ public:
     bool ConfirmClose() { return modes_.ConfirmClose(); }
     // Last step of closing: the farewell and the link closed; timers stopped.
     void Shutdown();
+    // The same when reports still wait for a slow or silent processor (or it stopped
+    // answering): the farewell goes out behind them and the link is closed on a thread of its
+    // own, a notice tells the user when that takes longer than half a second, and `closed`
+    // runs on the loop once the link is closed. False when nothing had to wait: the link was
+    // closed at once and `closed` is not called.
+    bool ShutdownInBackground(std::function<void()> closed);
 
     // The path of the last opened processor (what removals are compared with).
     std::string StoredDevicePath() const { return storedPath_; }
@@ -129,6 +140,9 @@ public:
 
     // A window-thread pause (used by the device modes too).
     void Pause(std::chrono::milliseconds span);
+    // A pause between two commands on the wire: queued writes pause the writer, not the
+    // window; a thread that waits for its writes pauses itself.
+    void PauseBetweenWrites(std::chrono::milliseconds span);
     const WindowPauses& Pauses() const { return options_.pauses; }
     UiPort& Ui() { return ui_; }
     // Tells the setting-event handler, if any.
@@ -145,6 +159,7 @@ private:
     void OnPollTick();
     void Reject(IdentifyVerdict verdict);
     void PostToLoop(std::function<void()> task);
+    void StopTimers();
 
     ControllerLoop& loop_;
     UiPort& ui_;
@@ -159,6 +174,8 @@ private:
     bool connectAttempted_ = false;
     SyncResult lastResult_;
     int syncsHandled_ = 0;
+    std::thread closer_; // the farewell behind a slow processor
+    bool closeNoticeShown_ = false;
     // Tasks posted to the loop run only while the controller lives.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -185,7 +185,7 @@ void DeviceModes::SelectAndStoreMode(int mode)
     mode = ClampMode(mode);
     g_nCurMode = mode;
     SendCommand({kCmdSelectMode, mode, -1});
-    controller_.Pause(controller_.Pauses().selectToStore);
+    controller_.PauseBetweenWrites(controller_.Pauses().selectToStore);
     g_bParamChanged = 0;
     SendCommand({kCmdStoreMode, mode, -1});
     MarkSaved();

@@ -129,6 +129,9 @@ IdentifyVerdict SendIdentification(SyncResult* counts)
 SyncResult SynchronizeData(SyncDirection direction, const SyncTimings& timings, SyncWaiter& waiter,
                            const SyncDone& done)
 {
+    // What the window handed over before goes out first: a synchronisation never overtakes
+    // an edit, and no status poll goes out once it has begun.
+    DrainUsbWrites(CurrentUsbTimings().pacing * static_cast<int64_t>(UsbWritesWaiting() + 2));
     LinkTrace("Start thread:SynchronizeData\n");
     SyncResult r;
     r.direction = direction;

@@ -49,6 +49,8 @@ public:
 
     // The auto-closing information pop-up.
     virtual void ShowInfo(const std::string& text, int displayMs) = 0;
+    // Closes the pop-up early if it still shows `text`.
+    virtual void HideInfo(const std::string& text) = 0;
 
     // The synchronisation dialog (wait cursor, progress bar 0..100). The controller opens it
     // at most once at a time, steps its progress and closes it (on completion or time-out).

@@ -61,6 +61,7 @@ public:
     {
         Log("info " + text + " | " + std::to_string(displayMs));
     }
+    void HideInfo(const std::string& text) override { Log("hide info " + text); }
     void ShowSyncDialog(const std::string& title, const std::string& text) override
     {
         Log("sync dialog " + title + " | " + text);
