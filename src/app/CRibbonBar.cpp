@@ -179,6 +179,31 @@ CRibbonBar::CRibbonBar(Providers providers, QWidget* parent)
         topRow->addWidget(b);
         *button = b;
     }
+    // A/B listening: a click begins and then switches; the menu holds the rest.
+    ab_ = new QToolButton(top);
+    ab_->setObjectName("abButton");
+    SetId(ab_, RibbonId::kAbSwitch);
+    ab_->setProperty("sideButton", true);
+    ab_->setAutoRaise(true);
+    ab_->setFocusPolicy(Qt::NoFocus);
+    ab_->setCheckable(true);
+    ab_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ab_->setPopupMode(QToolButton::MenuButtonPopup);
+    abMenu_ = new QMenu(ab_);
+    ab_->setMenu(abMenu_);
+    connect(ab_, &QToolButton::clicked, this, [this] {
+        ab_->setChecked(abHearingB_); // the view decides what is heard
+        emit CommandTriggered(RibbonId::kAbSwitch);
+    });
+    connect(abMenu_, &QMenu::aboutToShow, this, [this] {
+        abMenu_->clear();
+        abMenu_->addAction(RibbonText(IDC_RIBBON_AB_FILE), this,
+                           [this] { emit CommandTriggered(RibbonId::kAbFromFile); });
+        QAction* end = abMenu_->addAction(RibbonText(IDC_RIBBON_AB_END), this,
+                                          [this] { emit CommandTriggered(RibbonId::kAbEnd); });
+        end->setEnabled(abActive_);
+    });
+    topRow->addWidget(ab_);
     topRow->addSpacing(8);
 
     for (int c = 0; c < 2; ++c) {
@@ -445,6 +470,8 @@ void CRibbonBar::FillAppMenu()
         connect(a, &QAction::triggered, this, [this, path] { emit RecentFileChosen(path); });
     }
     appMenu_->addSeparator();
+    addCommand(RibbonText(IDC_RIBBON_COMPARE), RibbonId::kCompare, Glyph::Open);
+    appMenu_->addSeparator();
     addCommand(PairText("退出(&X)", "Exit(&X)"), RibbonId::kExit, Glyph::Exit);
     appMenu_->setMinimumWidth(300);
 }
@@ -557,6 +584,19 @@ void CRibbonBar::ShowUndoRedo(const QString& undoTitle, const QString& redoTitle
     show(redo_, IDC_RIBBON_REDO, redoTitle, "Ctrl+Y");
 }
 
+void CRibbonBar::ShowAb(bool active, bool hearingB)
+{
+    abActive_ = active;
+    abHearingB_ = active && hearingB;
+    ab_->setText(!active    ? QStringLiteral("A/B")
+                 : hearingB ? QStringLiteral("B")
+                            : QStringLiteral("A"));
+    ab_->setChecked(abHearingB_);
+    ab_->setToolTip(RibbonText(!active    ? IDC_RIBBON_AB_BEGIN
+                               : hearingB ? IDC_RIBBON_AB_HEARING_B
+                                          : IDC_RIBBON_AB_HEARING_A));
+}
+
 void CRibbonBar::Relabel()
 {
     appButton_->setText(PairText("文件", "File"));
@@ -586,6 +626,7 @@ void CRibbonBar::Relabel()
     SetMusicSourceCaption(PanelCaption(4));
     collapse_->setToolTip(RibbonText(collapsed_ ? IDC_RIBBON_EXPAND : IDC_RIBBON_COLLAPSE));
     ShowUndoRedo(undoTitle_, redoTitle_);
+    ShowAb(abActive_, abHearingB_);
 }
 
 void CRibbonBar::SetCollapsed(bool collapsed)

@@ -31,6 +31,10 @@ inline constexpr int kLoadModeFirst = 32910; // ..32913
 inline constexpr int kSaveModeFirst = 32914; // ..32917
 inline constexpr int kUndo = 32930;
 inline constexpr int kRedo = 32931;
+inline constexpr int kAbSwitch = 32932;   // A/B: begin (B is the setting now), then switch
+inline constexpr int kAbFromFile = 32933; // A/B with a mode file as B
+inline constexpr int kAbEnd = 32934;      // A/B ends, keeping the side heard
+inline constexpr int kCompare = 32935;    // compare the setting with a mode file
 } // namespace RibbonId
 
 class CRibbonPanel : public QFrame
@@ -116,6 +120,10 @@ public:
     void ShowUndoRedo(const QString& undoTitle, const QString& redoTitle);
     QToolButton* UndoButton() const { return undo_; }
     QToolButton* RedoButton() const { return redo_; }
+    // The A/B button: "A/B" while not listening, otherwise the side heard ("A", "B"), with
+    // a tooltip saying what a click does; its menu takes B from a file or ends A/B.
+    void ShowAb(bool active, bool hearingB);
+    QToolButton* AbButton() const { return ab_; }
 
     // A collapsed ribbon shows only its top row (file button, tabs, side buttons), so the page
     // gets the height of the panels. Clicking a tab expands it again.
@@ -156,6 +164,10 @@ private:
     QToolButton* appButton_ = nullptr;
     QToolButton* undo_ = nullptr;
     QToolButton* redo_ = nullptr;
+    QToolButton* ab_ = nullptr;
+    QMenu* abMenu_ = nullptr;
+    bool abActive_ = false;
+    bool abHearingB_ = false;
     QString undoTitle_;
     QString redoTitle_;
     QMenu* appMenu_ = nullptr;

@@ -42,6 +42,8 @@ void ControllerSession::OnSettingEvent(SettingEvent event, const std::string& pa
         break;
     case SettingEvent::ReadAccepted:
     case SettingEvent::SyncRefused:
+        // The setting is the processor's again: neither side of A/B is what it holds.
+        ab_.End();
         history_.Clear();
         break;
     case SettingEvent::WriteAccepted:

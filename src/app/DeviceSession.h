@@ -1,6 +1,7 @@
 #pragma once
 // The shell's stand-in session; the interface itself is shared with the pages.
 
+#include "history/AbListening.h"
 #include "history/EditHistory.h"
 #include "pageapi/DeviceSession.h"
 
@@ -36,9 +37,11 @@ public:
     bool ConfirmClose() override { return true; }
     void Shutdown() override {}
     EditHistory* History() override { return &history_; }
+    AbListening* Ab() override { return &ab_; }
 
 protected:
     EditHistory history_;
+    AbListening ab_;
 
 private:
     UiPort& ui_;

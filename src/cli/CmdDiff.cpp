@@ -38,18 +38,6 @@ const CliRegistration registerDiff(kDiff);
 
 constexpr const char* kDevice = "device";
 
-// The value as the user reads it: "55%", "2.0 dB", "on", "1.0,0.5 m".
-std::string WithUnit(const Setting& s, const SettingValue& v)
-{
-    const std::string text = FormatValue(s, v);
-    if (s.unit.empty() || s.kind == SettingKind::Switch || s.kind == SettingKind::Choice ||
-        (s.kind == SettingKind::IntOrOff && v.a < 0)) {
-        return text;
-    }
-    // "55%", "4:1"; the others after a space.
-    return s.unit == "%" || s.unit[0] == ':' ? text + s.unit : text + " " + s.unit;
-}
-
 struct Side
 {
     std::vector<Assignment> settings;
@@ -188,7 +176,8 @@ int RunDiff(const std::vector<std::string>& args)
     } else {
         for (const SettingDifference& d : differences) {
             std::printf("%s: %s -> %s\n", d.setting->name.c_str(),
-                        WithUnit(*d.setting, d.a).c_str(), WithUnit(*d.setting, d.b).c_str());
+                        FormatWithUnit(*d.setting, d.a).c_str(),
+                        FormatWithUnit(*d.setting, d.b).c_str());
         }
     }
     return differences.empty() ? 0 : 1;

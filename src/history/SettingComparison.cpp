@@ -44,3 +44,20 @@ std::vector<SettingDifference> CompareSettings(const std::vector<Assignment>& a,
     }
     return out;
 }
+
+std::vector<SettingDifference> CompareWithModeSetting(const ModeSetting& file)
+{
+    const SettingSnapshot withFile = SnapshotWithModeSetting(CaptureSetting(), file);
+    return CompareSettings(PresentSettings(), SettingsOfSnapshot(withFile));
+}
+
+std::string FormatWithUnit(const Setting& s, const SettingValue& v)
+{
+    const std::string text = FormatValue(s, v);
+    if (s.unit.empty() || s.kind == SettingKind::Switch || s.kind == SettingKind::Choice ||
+        (s.kind == SettingKind::IntOrOff && v.a < 0)) {
+        return text;
+    }
+    // "55%", "4:1"; the others after a space.
+    return s.unit == "%" || s.unit[0] == ':' ? text + s.unit : text + " " + s.unit;
+}

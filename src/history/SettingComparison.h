@@ -6,6 +6,7 @@
 #include "model/SettingSnapshot.h"
 #include "settings/SettingAssignments.h"
 
+#include <string>
 #include <vector>
 
 // Every setting a mode file keeps (not the device-only ones) as the snapshot holds it. The
@@ -29,3 +30,10 @@ struct SettingDifference
 // (as SettingsOfSnapshot and ReadAllSettings give them), as their printed values differ.
 std::vector<SettingDifference> CompareSettings(const std::vector<Assignment>& a,
                                                const std::vector<Assignment>& b);
+
+// The differences between the present setting (a) and what it would be with a mode file's
+// setting put in (b).
+std::vector<SettingDifference> CompareWithModeSetting(const ModeSetting& file);
+
+// A value as the user reads it, with its unit: "55%", "2.0 dB", "4.0:1", "on", "1.0,0.5 m".
+std::string FormatWithUnit(const Setting& setting, const SettingValue& value);

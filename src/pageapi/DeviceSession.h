@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+class AbListening;
 class EditHistory;
 class UiPort;
 
@@ -74,6 +75,8 @@ public:
     virtual bool HasUnsavedChanges() const { return false; }
     // The edit history of the setting (undo and redo); nullptr when there is none.
     virtual EditHistory* History() { return nullptr; }
+    // A/B listening between the setting and a second one; nullptr when there is none.
+    virtual AbListening* Ab() { return nullptr; }
 
     // The main window is closing: false keeps the program running (Cancel in the prompt).
     virtual bool ConfirmClose() = 0;

@@ -4,6 +4,7 @@
 #include "app/AppFixture.h"
 #include "app/AppSettings.h"
 #include "app/AppText.h"
+#include "app/CCompareDlg.h"
 #include "app/CInfoDlg.h"
 #include "app/CKW4620v13View.h"
 #include "app/CMainFrame.h"
@@ -24,6 +25,7 @@
 #include "link/emulator/VirtualHidBus.h"
 #include "model/ParamIds.h"
 #include "model/ParamStore.h"
+#include "settings/SettingAssignments.h"
 #include "support/OrdinaryUser.h"
 
 #include <QApplication>
@@ -38,11 +40,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -745,4 +749,110 @@ TEST_F(HistoryInShell, ARecallStartsANewHistory)
     frame_->Recorder()->OnIdle();
     EXPECT_FALSE(History().CanUndo());
     EXPECT_FALSE(History().CanRedo());
+}
+
+// ---- A/B listening and the comparison with a file ------------------------------------------
+
+// The A/B button: the first click keeps the setting as B; what is tuned then is A; each click
+// switches the processor to the other side and the ribbon shows it; ending keeps what is heard.
+TEST_F(HistoryInShell, AbButtonSwitchesTheProcessorBetweenTheTuningAndB)
+{
+    ASSERT_TRUE(WaitSettled());
+    QToolButton* ab = frame_->Ribbon()->AbButton();
+    frame_->UpdateStatus();
+    EXPECT_EQ(ab->text(), QString("A/B"));
+    const int start = ParamStore.GetInt(PRM_MUSIC_VOL);
+    const uint32_t startWord = std::bit_cast<uint32_t>(static_cast<float>(start / 100.0));
+
+    QTest::mouseClick(ab, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ab->text() == "A"; }, 3000));
+    EXPECT_EQ(ab->toolTip(), QString("Hearing A (the setting): click to hear B"));
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(frame_.get(), Qt::Key_Q);
+        Settle();
+    }
+    const int tuned = ParamStore.GetInt(PRM_MUSIC_VOL);
+    ASSERT_GT(tuned, start);
+    const uint32_t tunedWord = std::bit_cast<uint32_t>(static_cast<float>(tuned / 100.0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Word(4, 11) == tunedWord; }, 3000));
+
+    QTest::mouseClick(ab, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ab->text() == "B"; }, 3000));
+    EXPECT_TRUE(ab->isChecked());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Word(4, 11) == startWord; }, 3000));
+    EXPECT_EQ(ParamStore.GetInt(PRM_MUSIC_VOL), start);
+    EXPECT_FALSE(History().CanUndo()) << "B has no steps of its own yet";
+    frame_->View()->SwitchLanguage();
+    EXPECT_EQ(ab->toolTip(), QString("正在听 B，点击听 A"));
+    frame_->View()->SwitchLanguage();
+
+    QTest::mouseClick(ab, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ab->text() == "A"; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Word(4, 11) == tunedWord; }, 3000));
+    EXPECT_EQ(History().UndoTitle().en, "Music volume") << "A keeps its steps";
+
+    frame_->View()->EndAb();
+    EXPECT_EQ(ab->text(), QString("A/B"));
+    EXPECT_EQ(ParamStore.GetInt(PRM_MUSIC_VOL), tuned) << "ending keeps the side heard";
+}
+
+// "Compare with file…": the differences by page, both values with units, in the window's
+// language; a click on a row opens the page of its setting.
+TEST_F(HistoryInShell, CompareWithFileListsTheDifferencesByPageAndOpensTheirPages)
+{
+    ASSERT_TRUE(WaitSettled());
+    const int reverb = ParamStore.GetInt(PRM_REVERB_VOL);
+    const int reverbInFile = reverb == 42 ? 43 : 42;
+    const auto set = [](const std::string& text) {
+        std::string error;
+        const std::optional<Assignment> a = ParseAssignment(text, {}, &error);
+        ASSERT_TRUE(a) << error;
+        ApplyAssignments({*a});
+    };
+    set("reverb.volume=" + std::to_string(reverbInFile));
+    set("comp.main.ratio=7.5");
+    const QString file = dir_.filePath("louder.W6v9");
+    ASSERT_TRUE(WriteModeFile(file.toStdString(), ModeFileDeviceInfo{}).Ok());
+    set("reverb.volume=" + std::to_string(reverb));
+    set("comp.main.ratio=3");
+
+    CCompareDlg* dialog = frame_->View()->CompareWithFile(file.toStdString());
+    ASSERT_NE(dialog, nullptr);
+    QTreeWidget* tree = dialog->Tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), QString("Master volumes"));
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), QString("Compressor"));
+    QTreeWidgetItem* reverbRow = tree->topLevelItem(0)->child(0);
+    ASSERT_NE(reverbRow, nullptr);
+    EXPECT_EQ(reverbRow->text(0), QString("Reverb volume  (reverb.volume)"));
+    EXPECT_EQ(reverbRow->text(1), QString("%1%").arg(reverb));
+    EXPECT_EQ(reverbRow->text(2), QString("%1%").arg(reverbInFile));
+    EXPECT_EQ(tree->headerItem()->text(2), QString("File"));
+    QTreeWidgetItem* ratioRow = tree->topLevelItem(1)->child(0);
+    ASSERT_NE(ratioRow, nullptr);
+    EXPECT_EQ(ratioRow->text(1), QString("3.0:1"));
+    EXPECT_EQ(ratioRow->text(2), QString("7.5:1"));
+
+    frame_->View()->SwitchLanguage();
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), QString("压限器"));
+    EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), QString("混响音量  (reverb.volume)"));
+    EXPECT_EQ(tree->headerItem()->text(2), QString("文件"));
+    EXPECT_EQ(dialog->windowTitle(), QString("与文件比较"));
+    frame_->View()->SwitchLanguage();
+
+    // The rows were made anew in each language.
+    ratioRow = tree->topLevelItem(1)->child(0);
+    ASSERT_NE(ratioRow, nullptr);
+    tree->scrollToItem(ratioRow);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualItemRect(ratioRow).center());
+    ASSERT_NE(frame_->View()->CurrentPage(), nullptr);
+    EXPECT_EQ(frame_->View()->CurrentPage()->Kind(), PageKind::Comp);
+
+    // The same setting as the file: nothing listed, and the dialog says so.
+    set("reverb.volume=" + std::to_string(reverbInFile));
+    set("comp.main.ratio=7.5");
+    dialog = frame_->View()->CompareWithFile(file.toStdString());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->Tree()->topLevelItemCount(), 0);
 }
