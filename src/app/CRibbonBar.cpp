@@ -169,6 +169,7 @@ CRibbonBar::CRibbonBar(Providers providers, QWidget* parent)
         auto* b = new QToolButton(top);
         SetId(b, id);
         b->setProperty("sideButton", true);
+        b->setProperty("quickButton", true);
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setIcon(GlyphIcon(glyph, kSideGlyphColour));
@@ -179,29 +180,19 @@ CRibbonBar::CRibbonBar(Providers providers, QWidget* parent)
         topRow->addWidget(b);
         *button = b;
     }
-    // A/B listening: a click begins and then switches; the menu holds the rest.
+    // A/B listening: a click begins and then switches; the File menu holds the rest.
     ab_ = new QToolButton(top);
     ab_->setObjectName("abButton");
     SetId(ab_, RibbonId::kAbSwitch);
     ab_->setProperty("sideButton", true);
+    ab_->setProperty("quickButton", true);
     ab_->setAutoRaise(true);
     ab_->setFocusPolicy(Qt::NoFocus);
     ab_->setCheckable(true);
     ab_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    ab_->setPopupMode(QToolButton::MenuButtonPopup);
-    abMenu_ = new QMenu(ab_);
-    ab_->setMenu(abMenu_);
     connect(ab_, &QToolButton::clicked, this, [this] {
         ab_->setChecked(abHearingB_); // the view decides what is heard
         emit CommandTriggered(RibbonId::kAbSwitch);
-    });
-    connect(abMenu_, &QMenu::aboutToShow, this, [this] {
-        abMenu_->clear();
-        abMenu_->addAction(RibbonText(IDC_RIBBON_AB_FILE), this,
-                           [this] { emit CommandTriggered(RibbonId::kAbFromFile); });
-        QAction* end = abMenu_->addAction(RibbonText(IDC_RIBBON_AB_END), this,
-                                          [this] { emit CommandTriggered(RibbonId::kAbEnd); });
-        end->setEnabled(abActive_);
     });
     topRow->addWidget(ab_);
     topRow->addSpacing(8);
@@ -471,6 +462,10 @@ void CRibbonBar::FillAppMenu()
     }
     appMenu_->addSeparator();
     addCommand(RibbonText(IDC_RIBBON_COMPARE), RibbonId::kCompare, Glyph::Open);
+    addCommand(RibbonText(IDC_RIBBON_AB_FILE), RibbonId::kAbFromFile, Glyph::Open);
+    if (abActive_) {
+        addCommand(RibbonText(IDC_RIBBON_AB_END), RibbonId::kAbEnd, Glyph::Exit);
+    }
     appMenu_->addSeparator();
     addCommand(PairText("退出(&X)", "Exit(&X)"), RibbonId::kExit, Glyph::Exit);
     appMenu_->setMinimumWidth(300);

@@ -121,7 +121,7 @@ public:
     QToolButton* UndoButton() const { return undo_; }
     QToolButton* RedoButton() const { return redo_; }
     // The A/B button: "A/B" while not listening, otherwise the side heard ("A", "B"), with
-    // a tooltip saying what a click does; its menu takes B from a file or ends A/B.
+    // a tooltip saying what a click does. The File menu takes B from a file or ends A/B.
     void ShowAb(bool active, bool hearingB);
     QToolButton* AbButton() const { return ab_; }
 
@@ -165,7 +165,6 @@ private:
     QToolButton* undo_ = nullptr;
     QToolButton* redo_ = nullptr;
     QToolButton* ab_ = nullptr;
-    QMenu* abMenu_ = nullptr;
     bool abActive_ = false;
     bool abHearingB_ = false;
     QString undoTitle_;

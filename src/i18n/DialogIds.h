@@ -30,7 +30,7 @@ inline constexpr int IDC_RIBBON_REDO = 1605;     // "重做"
 inline constexpr int IDC_RIBBON_AB_BEGIN = 1606;     // "A/B 对比：记下当前设置为 B"
 inline constexpr int IDC_RIBBON_AB_HEARING_A = 1607; // "正在听 A（当前设置），点击听 B"
 inline constexpr int IDC_RIBBON_AB_HEARING_B = 1608; // "正在听 B，点击听 A"
-inline constexpr int IDC_RIBBON_AB_FILE = 1609;      // "以文件为 B…"
+inline constexpr int IDC_RIBBON_AB_FILE = 1609;      // "A/B 对比：以文件为 B…"
 inline constexpr int IDC_RIBBON_AB_END = 1610;       // "结束 A/B（保留正在听的设置）"
 inline constexpr int IDC_RIBBON_COMPARE = 1611; // "与文件比较…" / "Compare with file…"
 

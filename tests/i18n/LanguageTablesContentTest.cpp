@@ -137,7 +137,7 @@ const ExpectedText kExpected[] = {
     {IDD_RIBBON, IDC_RIBBON_AB_HEARING_A, "正在听 A（当前设置），点击听 B",
      "Hearing A (the setting): click to hear B"},
     {IDD_RIBBON, IDC_RIBBON_AB_HEARING_B, "正在听 B，点击听 A", "Hearing B: click to hear A"},
-    {IDD_RIBBON, IDC_RIBBON_AB_FILE, "以文件为 B…", "B from a file…"},
+    {IDD_RIBBON, IDC_RIBBON_AB_FILE, "A/B 对比：以文件为 B…", "A/B with a file as B…"},
     {IDD_RIBBON, IDC_RIBBON_AB_END, "结束 A/B（保留正在听的设置）", "End A/B (keep the setting heard)"},
     {IDD_RIBBON, IDC_RIBBON_COMPARE, "与文件比较…", "Compare with file…"},
     // Tool windows.
