@@ -19,6 +19,7 @@
 #include "i18n/DialogTexts.h"
 #include "link/controller/UiPort.h"
 #include "model/Outputs.h"
+#include "pageapi/OutputGroup.h"
 
 #include <QScreen>
 #include <QTimer>
@@ -105,33 +106,41 @@ void CKW4620v13View::ShowInfo(const QString& text, int ms)
     InfoDlg()->ShowInfo(text, ms);
 }
 
+int CKW4620v13View::OutputGroup() const
+{
+    return g_nOutputKind.load();
+}
+
+void CKW4620v13View::SetOutputGroup(int group)
+{
+    g_nOutputKind = group;
+}
+
 void CKW4620v13View::ShowPage(PageKind kind, int group)
 {
-    if (kind == PageKind::Output || kind == PageKind::Delay || kind == PageKind::Comp ||
-        kind == PageKind::SoundField) {
+    CPageBase* page = CurrentPage();
+    const bool same = page && page->Kind() == kind;
+    if (!same) {
+        page = nullptr;
+        if (const PageFactory& factory = PageRegistry::Instance().Page(kind)) {
+            page = factory(*this, nullptr);
+        }
+        if (!page) {
+            page = new CPlaceholderPage(kind, nullptr);
+        }
+    }
+    // The pages of the output group share the output shown.
+    if (page->InOutputGroup()) {
         if (group >= 0) {
-            outputGroup_ = group;
+            SetOutputGroup(group);
         }
+        page->SetOutputGroup(OutputGroup());
     }
-    if (CPageBase* page = CurrentPage(); page && page->Kind() == kind) {
-        if (kind == PageKind::Output) {
-            page->SetOutputGroup(outputGroup_);
-        }
+    if (same) {
         page->Refresh();
-        emit StatusChanged();
-        return;
+    } else {
+        host_->SetPage(page);
     }
-    CPageBase* page = nullptr;
-    if (const PageFactory& factory = PageRegistry::Instance().Page(kind)) {
-        page = factory(*this, nullptr);
-    }
-    if (!page) {
-        page = new CPlaceholderPage(kind, nullptr);
-    }
-    if (kind == PageKind::Output) {
-        page->SetOutputGroup(outputGroup_);
-    }
-    host_->SetPage(page);
     emit StatusChanged();
 }
 
@@ -301,13 +310,13 @@ void CKW4620v13View::OnCommand(int id)
     }
     switch (id) {
     case kOpen:
-    case 32827:
-    case 32881:
+    case kLoadFileInput:
+    case kLoadFileOutput:
         session_.LoadModeFile();
         break;
     case kSave:
-    case 32828:
-    case 32882:
+    case kSaveFileInput:
+    case kSaveFileOutput:
         session_.SaveModeFile();
         break;
     case kExit:
@@ -503,7 +512,7 @@ void CKW4620v13View::ShowSettingPage(const Setting& setting)
         for (size_t i = 0; i < outputs.size() && group < 0; ++i) {
             for (const std::string& part : parts) {
                 if (part == outputs[i].name) {
-                    group = static_cast<int>(i);
+                    group = outputs[i].pageKind;
                 }
             }
         }
@@ -535,7 +544,7 @@ void CKW4620v13View::ShowSettingPage(const Setting& setting)
 void CKW4620v13View::OnCategoryChanged(int category)
 {
     if (category == CRibbonBar::Output) {
-        ShowPage(PageKind::Output, outputGroup_);
+        ShowPage(PageKind::Output, OutputGroup());
     } else {
         ShowPage(PageKind::Music);
     }
@@ -575,10 +584,9 @@ void CKW4620v13View::OnPitchMoved(int position)
 
 bool CKW4620v13View::PageHasEqBypass() const
 {
+    // Every page with an EQ has its bypass.
     CPageBase* page = CurrentPage();
-    return page && page->Eq() &&
-           (page->Kind() == PageKind::Music || page->Kind() == PageKind::Efx ||
-            page->Kind() == PageKind::Output);
+    return page && page->Eq();
 }
 
 void CKW4620v13View::ToggleEqBypass()

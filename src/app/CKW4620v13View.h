@@ -33,8 +33,9 @@ public:
     void ShowPage(PageKind kind, int group = -1) override;
     void ShowInfo(const QString& text, int ms) override;
     void MasterVolumesChanged() override { RefreshRibbonControls(); }
-    int OutputGroup() const override { return outputGroup_; }
-    void SetOutputGroup(int group) override { outputGroup_ = group; }
+    // The output shown by the output group's pages: g_nOutputKind, its one place.
+    int OutputGroup() const override;
+    void SetOutputGroup(int group) override;
     DeviceSession& Session() override { return session_; }
     UiPort& Ui() override { return ui_; }
 
@@ -132,5 +133,4 @@ private:
     std::array<QPointer<CToolWindowBase>, kToolKindCount> tools_{};
     QPointer<CToolWindowBase> noiseGate_;
     QPointer<CCompareDlg> compare_;
-    int outputGroup_ = 5;
 };

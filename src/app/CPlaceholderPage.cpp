@@ -82,6 +82,12 @@ void CPlaceholderPage::Relabel()
     note_->setText(note);
 }
 
+bool CPlaceholderPage::InOutputGroup() const
+{
+    return kind_ == PageKind::Output || kind_ == PageKind::Delay || kind_ == PageKind::Comp ||
+           kind_ == PageKind::SoundField;
+}
+
 void CPlaceholderPage::SetOutputGroup(int group)
 {
     group_ = group;

@@ -13,6 +13,7 @@ public:
     PageKind Kind() const override { return kind_; }
     void Refresh() override {}
     void Relabel() override;
+    bool InOutputGroup() const override;
     void SetOutputGroup(int group) override;
     // The EQ pages' stand-ins keep a bypass flag, so the status bar can be tried out.
     PageEq* Eq() override;

@@ -39,9 +39,9 @@ constexpr std::array<CategoryIds, 2> kIds = {{
      32846,
      32841,
      32815,
-     32827,
+     RibbonId::kLoadFileInput,
      32819,
-     32828},
+     RibbonId::kSaveFileInput},
     {{32857, 32860, 32863, 32866},
      {32858, 32861, 32864, 32867},
      {32859, 32862, 32865, 32868},
@@ -52,9 +52,9 @@ constexpr std::array<CategoryIds, 2> kIds = {{
      32879,
      32880,
      32900,
-     32881,
+     RibbonId::kLoadFileOutput,
      32904,
-     32882},
+     RibbonId::kSaveFileOutput},
 }};
 
 const QColor kGlyphColour(0x1d, 0x5f, 0xc4);

@@ -4,7 +4,7 @@
 // category; the view keeps both copies equal through ShowVolume and the other Show calls.
 
 #include "app/CStepSlider.h"
-#include "app/MasterWrites.h"
+#include "dsp/MasterWrites.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -20,6 +20,11 @@
 namespace RibbonId {
 inline constexpr int kOpen = 57601;
 inline constexpr int kSave = 57603;
+// "LoadFile" and "SaveFile" of the input and of the output category.
+inline constexpr int kLoadFileInput = 32827;
+inline constexpr int kLoadFileOutput = 32881;
+inline constexpr int kSaveFileInput = 32828;
+inline constexpr int kSaveFileOutput = 32882;
 inline constexpr int kExit = 57665;
 inline constexpr int kAbout = 57664;
 inline constexpr int kFeatures = 32887;

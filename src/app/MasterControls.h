@@ -3,7 +3,7 @@
 // each change, the notices, the keyboard steps and the label texts. The ribbon widgets only
 // show the values this class leaves in the parameter store.
 
-#include "app/MasterWrites.h"
+#include "dsp/MasterWrites.h"
 
 #include <QString>
 

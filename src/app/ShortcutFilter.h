@@ -3,7 +3,7 @@
 // application-wide event filter. Only the listed keys are acted on; the volume and mute
 // letters go on to their window afterwards, the function keys and accelerators do not.
 
-#include "app/MasterWrites.h"
+#include "dsp/MasterWrites.h"
 
 #include <QObject>
 #include <QPointer>

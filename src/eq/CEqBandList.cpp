@@ -1,10 +1,10 @@
 #include "eq/CEqBandList.h"
 
+#include "controls/CWheelToFocus.h"
 #include "controls/CXBmpSlider.h"
 #include "controls/SettingBinding.h"
 #include "dsp/EqBands.h"
 #include "eq/CEqPanel.h"
-#include "eq/CEqWheelForwarder.h"
 #include "eq/EqBandText.h"
 #include "eq/EqGeometry.h"
 #include "eq/EqTexts.h"
@@ -600,7 +600,7 @@ void CEqBandList::InstallPickShortcuts(QWidget* scope)
 
 void CEqBandList::InstallWheelForwarding(QWidget* page)
 {
-    auto* f = new CEqWheelForwarder(page);
+    auto* f = new CWheelToFocus(page);
     if (panel_) {
         f->AddTarget(panel_);
     }

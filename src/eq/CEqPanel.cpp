@@ -1,7 +1,7 @@
 #include "eq/CEqPanel.h"
 
 #include "dsp/Crossover.h"
-#include "eq/CardinalPath.h"
+#include "eq/CurveStrips.h"
 #include "eq/EqNotify.h"
 #include "eq/EqTexts.h"
 #include "i18n/Language.h"
@@ -17,8 +17,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
+// The sum curve is 2 pixels wide, painted in strips of this many samples; its mitres reach less
+// than this far beside the curve.
+constexpr int kSumStripSamples = 32;
+constexpr double kSumStripReach = 4.0;
+// The selected band's area: wider strips, since most of its cost is the area itself.
+constexpr int kFillStripSamples = 64;
+// A band marker's picture: its ring, square and number fit around this centre.
+constexpr QSize kMarkerSprite(40, 24);
+constexpr QPointF kMarkerSpriteCentre(20.0, 12.0);
 constexpr int kGridGains[] = {-15, -12, -9, -6, -3, 0, 3, 6, 9, 12, 15};
 constexpr int kGridFreqs[] = {18,   20,   30,   40,   50,   60,   70,   80,    90,    100,
                               200,  300,  400,  500,  600,  700,  800,  900,   1000,  2000,
@@ -350,10 +360,11 @@ void CEqPanel::RebuildPaths()
     for (int i = 0; i < kEqCurvePoints; ++i) {
         pts[static_cast<size_t>(i)] = QPointF(axes_.SampleX(i), yOf(sum_[static_cast<size_t>(i)]));
     }
-    sumPath_ = CardinalPath(pts, 0.1, false);
+    sumStrips_ = CurveOutlineStrips(pts, 2.0, kSumStripSamples, kSumStripReach, r.left, r.right);
+    sumPixels_ = pts;
 
     hasFill_ = false;
-    fillPath_ = QPainterPath();
+    fillStrips_.clear();
     if (selected_ < 0 || selected_ >= kSlots || Band(selected_).type == 0) {
         return;
     }
@@ -383,7 +394,10 @@ void CEqPanel::RebuildPaths()
         fill[0] = QPointF(r.left, zeroY);
         fill[kEqCurvePoints + 1] = QPointF(r.right, zeroY);
     }
-    fillPath_ = CardinalPath(fill, 0.5, true);
+    // Painted in strips, as the sum curve is; straight between the display samples, which
+    // differs from a spline through them by less than a tenth of a pixel.
+    fillStrips_ = AreaStrips(std::span<const QPointF>(fill).subspan(1, kEqCurvePoints), fill[0],
+                             fill[kEqCurvePoints + 1], kFillStripSamples, r.left, r.right);
     fillColour_ = WithAlpha(BandColour(selected_), 32);
     hasFill_ = true;
 }
@@ -472,29 +486,147 @@ void CEqPanel::paintEvent(QPaintEvent*)
     p.save();
     p.setClipRect(QRect(r.left, r.top, r.Width(), r.Height()));
     p.setRenderHint(QPainter::Antialiasing, true);
+    const QRect plot(r.left, r.top, r.Width(), r.Height());
     if (hasFill_) {
-        p.fillPath(fillPath_, fillColour_);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fillColour_);
+        for (const CurveStrip& s : fillStrips_) {
+            p.setClipRect(plot.intersected(QRect(s.left, r.top, s.right - s.left, r.Height())));
+            p.drawPolygon(s.outline, Qt::OddEvenFill);
+        }
     }
-    QPen sumPen(sumColour_, 2.0);
-    sumPen.setJoinStyle(Qt::RoundJoin);
-    p.strokePath(sumPath_, sumPen);
+    p.setPen(Qt::NoPen);
+    p.setBrush(sumColour_);
+    for (const CurveStrip& s : sumStrips_) {
+        p.setClipRect(plot.intersected(QRect(s.left, r.top, s.right - s.left, r.Height())));
+        p.drawPolygon(s.outline, Qt::WindingFill);
+    }
     p.restore();
 
     p.setRenderHint(QPainter::Antialiasing, true);
     DrawMarkers(p);
+    // The read-out of the band under the pointer, else of the selected band; over the markers.
+    valueLabelBox_ = QRectF();
     if (hover_ >= 0 && Band(hover_).type != 0) {
         DrawValueLabels(p, hover_);
+    } else if (selected_ >= 0 && selected_ < VisibleCount() && Band(selected_).type != 0) {
+        DrawValueLabels(p, selected_);
     }
+    bypassBox_ = QRectF();
     if (bypass_) {
-        p.setFont(bypassFont_);
-        p.setPen(bypassColour_);
-        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("BYPASS"));
+        DrawBypass(p);
     }
+}
+
+QRectF CEqPanel::MarkerBox(int slot) const
+{
+    const QPointF c = MarkerPoint(slot);
+    return {c.x() - 9.0, c.y() - 9.0, 18.0, 18.0};
+}
+
+bool CEqPanel::CoversCurveOrMarker(const QRectF& box) const
+{
+    for (int i = 0; i < VisibleCount(); ++i) {
+        if (Band(i).type != 0 && MarkerBox(i).intersects(box)) {
+            return true;
+        }
+    }
+    // The curve is drawn 2 pixels wide through its samples: a segment within a pixel of the
+    // box touches it.
+    const QRectF near = box.adjusted(-1.5, -1.5, 1.5, 1.5);
+    for (size_t i = 1; i < sumPixels_.size(); ++i) {
+        const QPointF a = sumPixels_[i - 1];
+        const QPointF b = sumPixels_[i];
+        const double x0 = std::max(std::min(a.x(), b.x()), near.left());
+        const double x1 = std::min(std::max(a.x(), b.x()), near.right());
+        if (x0 > x1) {
+            continue;
+        }
+        double y0 = std::min(a.y(), b.y());
+        double y1 = std::max(a.y(), b.y());
+        if (b.x() != a.x()) {
+            const double slope = (b.y() - a.y()) / (b.x() - a.x());
+            const double ya = a.y() + slope * (x0 - a.x());
+            const double yb = a.y() + slope * (x1 - a.x());
+            y0 = std::min(ya, yb);
+            y1 = std::max(ya, yb);
+        }
+        if (y1 >= near.top() && y0 <= near.bottom()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CEqPanel::DrawBypass(QPainter& p)
+{
+    p.setFont(bypassFont_);
+    p.setPen(bypassColour_);
+    const QString text = QStringLiteral("BYPASS");
+    const QFontMetrics fm(bypassFont_);
+    const QRectF plot(axes_.plot.left, axes_.plot.top, axes_.plot.Width(), axes_.plot.Height());
+    const QSizeF size(fm.horizontalAdvance(text), fm.height());
+    const QRectF centred(
+        QPointF(width() / 2.0 - size.width() / 2, height() / 2.0 - size.height() / 2), size);
+    // In the middle of the panel, or higher or lower where that leaves the band markers and the
+    // read-out clear.
+    QRectF box = centred;
+    const double step = size.height() / 2;
+    for (int k = 0; k < 16; ++k) {
+        const double dy = (k % 2 == 1 ? -1 : 1) * step * ((k + 1) / 2);
+        const QRectF c = centred.translated(0, dy);
+        if (!plot.contains(c)) {
+            continue;
+        }
+        bool clear = valueLabelBox_.isNull() || !c.intersects(valueLabelBox_);
+        for (int i = 0; clear && i < VisibleCount(); ++i) {
+            clear = Band(i).type == 0 || !MarkerBox(i).intersects(c);
+        }
+        if (clear) {
+            box = c;
+            break;
+        }
+    }
+    p.drawText(box, Qt::AlignCenter, text);
+    bypassBox_ = box;
+}
+
+void CEqPanel::PaintMarker(QPainter& p, const QPointF& c, int slot, bool sel) const
+{
+    const EqPlotRect& r = axes_.plot;
+    const QColor colour = BandColour(slot);
+    const QColor fill = WithAlpha(colour, sel ? 80 : 37);
+    if (Band(slot).type == 1) {
+        p.setPen(QPen(WithAlpha(colour, 127), 2.0));
+        p.setBrush(Qt::NoBrush);
+        const QRectF ring(c.x() - 9, c.y() - 9, 18, 18);
+        p.drawArc(ring, -15 * 16, -150 * 16);
+        p.drawArc(ring, -195 * 16, -150 * 16);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawEllipse(QRectF(c.x() - 7, c.y() - 7, 14, 14));
+    } else {
+        const QRectF sq(c.x() - 7, c.y() - 7, 14, 14);
+        p.fillRect(sq, fill);
+        QPen dash(WithAlpha(colour, 127), 1.5, Qt::DashLine);
+        p.setPen(dash);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(sq);
+        if (sel) {
+            p.setPen(QPen(cursorColour_, 1.5, Qt::DashLine));
+            p.drawLine(QPointF(c.x(), r.top), QPointF(c.x(), r.bottom));
+        }
+    }
+    p.setBrush(Qt::NoBrush);
+    p.setFont(numberFont_);
+    p.setPen(colour);
+    p.drawText(QRectF(c.x() - 20, c.y() - 10, 40, 20), Qt::AlignCenter, QString::number(slot + 1));
 }
 
 void CEqPanel::DrawMarkers(QPainter& p) const
 {
     const EqPlotRect& r = axes_.plot;
+    const qreal dpr = devicePixelRatioF();
     for (int i = 0; i < VisibleCount(); ++i) {
         const EqEditBand& b = Band(i);
         if (b.type == 0) {
@@ -502,44 +634,42 @@ void CEqPanel::DrawMarkers(QPainter& p) const
         }
         const EqPanelView& v = views_[static_cast<size_t>(i)];
         const QPointF c(r.left + static_cast<double>(v.posX), r.top + static_cast<double>(v.posY));
-        const QColor colour = BandColour(i);
         const bool sel = i == selected_;
-        const QColor fill = WithAlpha(colour, sel ? 80 : 37);
-        if (b.type == 1) {
-            p.setPen(QPen(WithAlpha(colour, 127), 2.0));
-            p.setBrush(Qt::NoBrush);
-            const QRectF ring(c.x() - 9, c.y() - 9, 18, 18);
-            p.drawArc(ring, -15 * 16, -150 * 16);
-            p.drawArc(ring, -195 * 16, -150 * 16);
-            p.setPen(Qt::NoPen);
-            p.setBrush(fill);
-            p.drawEllipse(QRectF(c.x() - 7, c.y() - 7, 14, 14));
+        if (sel && b.type != 1) {
+            // Its cursor line runs through the plot between the marker and its number.
+            PaintMarker(p, c, i, sel);
         } else {
-            const QRectF sq(c.x() - 7, c.y() - 7, 14, 14);
-            p.fillRect(sq, fill);
-            QPen dash(WithAlpha(colour, 127), 1.5, Qt::DashLine);
-            p.setPen(dash);
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(sq);
-            if (sel) {
-                p.setPen(QPen(cursorColour_, 1.5, Qt::DashLine));
-                p.drawLine(QPointF(c.x(), r.top), QPointF(c.x(), r.bottom));
+            // A marker is drawn into a picture of its own, placed on whole device pixels with
+            // the marker at the same fraction of a pixel as drawn directly, and drawn again only
+            // when its look or that fraction changes: a drag redraws one marker, not all.
+            MarkerSprite& sprite = sprites_[static_cast<size_t>(i)];
+            const QRgb colour = BandColour(i).rgba();
+            const int shape = b.type == 1 ? 1 : 2;
+            const QPointF whole(std::floor(c.x() * dpr) / dpr, std::floor(c.y() * dpr) / dpr);
+            const QPointF fraction = c - whole;
+            if (sprite.shape != shape || sprite.selected != sel || sprite.colour != colour ||
+                sprite.dpr != dpr || sprite.fraction != fraction) {
+                sprite.shape = shape;
+                sprite.selected = sel;
+                sprite.colour = colour;
+                sprite.dpr = dpr;
+                sprite.fraction = fraction;
+                sprite.picture = QPixmap((QSizeF(kMarkerSprite) * dpr).toSize());
+                sprite.picture.setDevicePixelRatio(dpr);
+                sprite.picture.fill(Qt::transparent);
+                QPainter sp(&sprite.picture);
+                sp.setRenderHint(QPainter::Antialiasing, true);
+                PaintMarker(sp, kMarkerSpriteCentre + fraction, i, sel);
             }
+            p.drawPixmap(whole - kMarkerSpriteCentre, sprite.picture);
         }
-        p.setBrush(Qt::NoBrush);
-        p.setFont(numberFont_);
-        p.setPen(colour);
-        p.drawText(QRectF(c.x() - 20, c.y() - 10, 40, 20), Qt::AlignCenter, QString::number(i + 1));
         if (sel) {
-            if (hover_ < 0) {
-                DrawValueLabels(p, i);
-            }
             DrawInfoLine(p, i);
         }
     }
 }
 
-void CEqPanel::DrawValueLabels(QPainter& p, int slot) const
+void CEqPanel::DrawValueLabels(QPainter& p, int slot)
 {
     const EqEditBand& b = Band(slot);
     const EqPanelView& view = views_[static_cast<size_t>(slot)];
@@ -563,14 +693,50 @@ void CEqPanel::DrawValueLabels(QPainter& p, int slot) const
     }
     // Near the ends of the frequency scale the labels stay inside the plot.
     const int dx = ValueLabelShift(lefts, rights, axes_.plot);
+    const QRectF plot(axes_.plot.left, axes_.plot.top, axes_.plot.Width(), axes_.plot.Height());
+    const QRectF placed(QPointF(*std::min_element(lefts.begin(), lefts.end()) + dx, pos[0].y),
+                        QPointF(*std::max_element(rights.begin(), rights.end()) + dx,
+                                pos[2].y + fm.ascent() + fm.descent()));
+    // Where the curve or another marker runs through that place, the read-out goes to the
+    // other side of the marker, or beside it: the first place clear of both, kept in the plot.
+    const double below = my + 14.0 - placed.top();
+    const double above = my - 14.0 - placed.bottom();
+    const bool isBelow = placed.top() > my;
+    std::vector<QPointF> shifts = {
+        {0.0, 0.0},
+        {0.0, isBelow ? above : below},
+        {mx + 14.0 - placed.left(), my - placed.center().y()},
+        {mx - 14.0 - placed.right(), my - placed.center().y()},
+    };
+    // Under a broad curve the nearest clear place can be further away, on either side.
+    for (int k = 1; k <= 12; ++k) {
+        shifts.emplace_back(0.0, (isBelow ? 0.0 : below) + 12.0 * k);
+        shifts.emplace_back(0.0, (isBelow ? above : 0.0) - 12.0 * k);
+    }
+    QPointF shift(0.0, 0.0);
+    for (const QPointF& s : shifts) {
+        QRectF c = placed.translated(s);
+        const double inX = std::clamp(c.left(), plot.left() + 2.0,
+                                      std::max(plot.left() + 2.0, plot.right() - 2.0 - c.width()));
+        const double inY = std::clamp(c.top(), plot.top() + 1.0,
+                                      std::max(plot.top() + 1.0, plot.bottom() - 1.0 - c.height()));
+        c.moveTopLeft(QPointF(inX, inY));
+        if (!CoversCurveOrMarker(c)) {
+            shift = c.topLeft() - placed.topLeft();
+            break;
+        }
+    }
+    const int sx = dx + static_cast<int>(std::lround(shift.x()));
+    const int sy = static_cast<int>(std::lround(shift.y()));
     for (size_t line = 0; line < 3; ++line) {
         p.setPen(captionColour_);
-        p.drawText(QPoint(pos[line].captionX + dx, pos[line].y + fm.ascent()),
+        p.drawText(QPoint(pos[line].captionX + sx, pos[line].y + sy + fm.ascent()),
                    QString::fromLatin1(captions[line]));
         p.setPen(valueColour_);
-        p.drawText(QPoint(pos[line].valueX + dx, pos[line].y + fm.ascent()),
+        p.drawText(QPoint(pos[line].valueX + sx, pos[line].y + sy + fm.ascent()),
                    QString::fromStdString(values[line]));
     }
+    valueLabelBox_ = placed.translated(sx - dx, sy);
 }
 
 void CEqPanel::DrawInfoLine(QPainter& p, int slot) const

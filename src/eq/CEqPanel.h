@@ -6,16 +6,19 @@
 // its owner page as a signal carrying the band record and its slot.
 
 #include "dsp/EditableEqBands.h"
+#include "eq/CurveStrips.h"
 #include "eq/EqGeometry.h"
 
 #include <QColor>
 #include <QFont>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QRectF>
 #include <QVector>
 #include <QWidget>
 
 #include <array>
+#include <vector>
 
 class QMenu;
 
@@ -103,6 +106,13 @@ public:
     const std::array<float, kEqCurvePoints>& SumCurve() const { return sum_; }
     // Client position of a band's marker from its frequency and gain.
     QPointF MarkerPoint(int slot) const;
+    // The sum curve's display samples in client pixels, as the curve is drawn through them.
+    const std::array<QPointF, kEqCurvePoints>& SumPixels() const { return sumPixels_; }
+    // Where the last paint put the F/G/Q read-out and "BYPASS" (empty when not drawn).
+    QRectF ValueLabelBox() const { return valueLabelBox_; }
+    QRectF BypassBox() const { return bypassBox_; }
+    // The box a band's marker covers.
+    QRectF MarkerBox(int slot) const;
 
     QColor SumColour() const { return sumColour_; }
     void SetSumColour(const QColor& c);
@@ -159,8 +169,12 @@ private:
     void InvalidateGrid();
     const QPixmap& GridLayer();
     void DrawMarkers(QPainter& p) const;
-    void DrawValueLabels(QPainter& p, int slot) const;
+    void PaintMarker(QPainter& p, const QPointF& centre, int slot, bool selected) const;
+    void DrawValueLabels(QPainter& p, int slot);
     void DrawInfoLine(QPainter& p, int slot) const;
+    void DrawBypass(QPainter& p);
+    // Whether a text box would cover the sum curve or a band's marker.
+    bool CoversCurveOrMarker(const QRectF& box) const;
 
     EqEditModel ownModel_;
     EqEditModel* model_ = &ownModel_;
@@ -179,10 +193,24 @@ private:
     EqAxes axes_;
 
     std::array<float, kEqCurvePoints> sum_{};
-    QPainterPath sumPath_;
-    QPainterPath fillPath_;
+    std::array<QPointF, kEqCurvePoints> sumPixels_{};
+    QRectF valueLabelBox_;
+    QRectF bypassBox_;
+    std::vector<CurveStrip> sumStrips_;
+    std::vector<CurveStrip> fillStrips_;
     bool hasFill_ = false;
     QColor fillColour_;
+
+    struct MarkerSprite
+    {
+        QPixmap picture;
+        int shape = 0; // 0 none yet, 1 peak ring, 2 square
+        bool selected = false;
+        QRgb colour = 0;
+        qreal dpr = 0.0;
+        QPointF fraction;
+    };
+    mutable std::array<MarkerSprite, kSlots> sprites_{};
 
     QPixmap grid_;
     bool gridValid_ = false;

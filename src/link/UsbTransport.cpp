@@ -78,12 +78,14 @@ public:
             thread_.detach();
         }
     }
+    // Each thread gets an end event of its own, shared with it: a thread let go by Finish may
+    // end after the next link's thread started, or while the program exits.
     void Start(uint64_t link)
     {
-        done_.Reset();
-        thread_ = std::thread([this, link] {
+        done_ = std::make_shared<SyncEvent>(false, false);
+        thread_ = std::thread([done = done_, link] {
             ReadLoop(link);
-            done_.Set();
+            done->Set();
         });
     }
     // Joins when the thread ends within the timeout; otherwise (it is held up by a box or a
@@ -93,7 +95,7 @@ public:
         if (!thread_.joinable()) {
             return true;
         }
-        if (done_.Wait(timeout)) {
+        if (done_->Wait(timeout)) {
             thread_.join();
             return true;
         }
@@ -103,7 +105,7 @@ public:
 
 private:
     std::thread thread_;
-    SyncEvent done_{false, true};
+    std::shared_ptr<SyncEvent> done_;
 };
 
 struct Transport

@@ -128,6 +128,9 @@ public:
     virtual void Refresh() {}
     // Re-label after a language switch.
     virtual void Relabel() {}
+    // The four pages of the output group (output, delay, compressor, sound field) say so; the
+    // shell keeps the group's output for them.
+    virtual bool InOutputGroup() const { return false; }
     // Output-side pages: the channel group to show.
     virtual void SetOutputGroup(int) {}
     // The page's equaliser; none on pages without one.

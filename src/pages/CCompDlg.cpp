@@ -1,8 +1,8 @@
 #include "pages/CCompDlg.h"
 
+#include "controls/CWheelToFocus.h"
 #include "controls/CXBmpSlider.h"
 #include "controls/SettingBinding.h"
-#include "eq/CEqWheelForwarder.h"
 #include "i18n/DialogIds.h"
 #include "i18n/Language.h"
 #include "pages/CCompressPanelPlus.h"
@@ -38,7 +38,7 @@ CCompDlg::CCompDlg(PageShell* shell, QWidget* parent)
     ApplyDialogFont(this);
     nav_ = new COutputNavBar(shell, this);
     nav_->SetCurrent(PageKind::Comp, -1);
-    auto* wheel = new CEqWheelForwarder(this);
+    auto* wheel = new CWheelToFocus(this);
     for (int g = 0; g < kCompGroupCount; ++g) {
         BuildGroup(g);
         for (CXBmpSlider* s : groups_[Index(g)].sliders) {

@@ -36,6 +36,7 @@ public:
     ~CCompDlg() override;
 
     PageKind Kind() const override { return PageKind::Comp; }
+    bool InOutputGroup() const override { return true; }
     // Loads every group from the stores; writes nothing.
     void Refresh() override;
     void Relabel() override;

@@ -46,6 +46,7 @@ public:
     ~CDelayDlg() override;
 
     PageKind Kind() const override { return PageKind::Delay; }
+    bool InOutputGroup() const override { return true; }
     // Loads every row and the chart from the stores; writes nothing.
     void Refresh() override;
     void Relabel() override;

@@ -2,12 +2,13 @@
 
 #include "controls/CGdipButton.h"
 #include "controls/CPeakMeterCtrl.h"
+#include "controls/CWheelToFocus.h"
 #include "controls/CXBmpSlider.h"
 #include "controls/SettingBinding.h"
 #include "dsp/EqBands.h"
+#include "dsp/InputParams.h"
 #include "eq/CEqBandList.h"
 #include "eq/CEqPanel.h"
-#include "eq/CEqWheelForwarder.h"
 #include "eq/CSmallEqPanel.h"
 #include "i18n/DialogIds.h"
 #include "i18n/Language.h"
@@ -17,7 +18,6 @@
 #include "pageapi/DeviceSession.h"
 #include "pages/CEqSection.h"
 #include "pages/DialogUnits.h"
-#include "pages/InputParams.h"
 #include "pages/PageGlobals.h"
 #include "pages/PageLook.h"
 #include "pages/PanelLoading.h"
@@ -110,7 +110,7 @@ CDialogMusic::CDialogMusic(PageShell* shell, QWidget* parent)
 
     // Wheel messages over the page go to the focused panel or slider; with the parameter
     // list focused they step the chosen parameter.
-    CEqWheelForwarder* wheel = eq_->Wheel();
+    CWheelToFocus* wheel = eq_->Wheel();
     for (int port = 0; port < 4; ++port) {
         wheel->AddTarget(gates_[static_cast<size_t>(port)]);
         wheel->AddTarget(volumes_[static_cast<size_t>(port)]);

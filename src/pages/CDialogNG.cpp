@@ -1,5 +1,6 @@
 #include "pages/CDialogNG.h"
 
+#include "controls/CWheelToFocus.h"
 #include "controls/CXBmpSlider.h"
 #include "controls/SettingBinding.h"
 #include "i18n/DialogIds.h"
@@ -12,7 +13,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -85,9 +85,9 @@ CDialogNG::CDialogNG(PageShell* shell, QWidget* parent)
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 
     // Wheel messages anywhere over the dialog go to the focused slider.
-    installEventFilter(this);
-    for (QWidget* child : findChildren<QWidget*>()) {
-        child->installEventFilter(this);
+    auto* wheel = new CWheelToFocus(this);
+    for (CXBmpSlider* slider : sliders_) {
+        wheel->AddTarget(slider);
     }
 
     Refresh();
@@ -122,29 +122,6 @@ void CDialogNG::OnSliderMoved(int controlId, int position)
     }
     TimeSetting(i).apply({static_cast<double>(position), 0.0});
     readouts_[static_cast<size_t>(i)]->setText(QString::number(position));
-}
-
-bool CDialogNG::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::Wheel) {
-        return CToolWindowBase::eventFilter(watched, event);
-    }
-    // The wheel goes to the slider with the focus, wherever the pointer is over the dialog.
-    QWidget* focus = QApplication::focusWidget();
-    for (CXBmpSlider* s : sliders_) {
-        if (s == focus) {
-            if (watched != s) {
-                const auto* w = static_cast<QWheelEvent*>(event);
-                QWheelEvent copy(s->mapFromGlobal(w->globalPosition()), w->globalPosition(),
-                                 w->pixelDelta(), w->angleDelta(), w->buttons(), w->modifiers(),
-                                 w->phase(), w->inverted(), w->source());
-                QApplication::sendEvent(s, &copy);
-                return true;
-            }
-            return false;
-        }
-    }
-    return CToolWindowBase::eventFilter(watched, event);
 }
 
 static const PageRegistration

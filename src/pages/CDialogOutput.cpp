@@ -1,11 +1,11 @@
 #include "pages/CDialogOutput.h"
 
+#include "controls/CWheelToFocus.h"
 #include "controls/CXBmpSlider.h"
 #include "controls/SettingBinding.h"
 #include "dsp/EqBands.h"
 #include "eq/CEqBandList.h"
 #include "eq/CEqPanel.h"
-#include "eq/CEqWheelForwarder.h"
 #include "i18n/DialogIds.h"
 #include "i18n/Language.h"
 #include "model/Outputs.h"

@@ -41,6 +41,7 @@ public:
 
     // CPageBase
     PageKind Kind() const override { return PageKind::Output; }
+    bool InOutputGroup() const override { return true; }
     void Refresh() override;
     void Relabel() override;
     void SetOutputGroup(int outputKind) override { ShowOutput(outputKind); }

@@ -1,12 +1,12 @@
 #include "pages/CEqSection.h"
 
+#include "controls/CWheelToFocus.h"
 #include "controls/CXBmpSlider.h"
 #include "dsp/Crossover.h"
 #include "dsp/EqBandRules.h"
 #include "dsp/EqBands.h"
 #include "eq/CEqBandList.h"
 #include "eq/CEqPanel.h"
-#include "eq/CEqWheelForwarder.h"
 #include "eq/FilterFileDialogs.h"
 #include "i18n/DialogIds.h"
 #include "i18n/DialogTexts.h"
@@ -62,7 +62,7 @@ CEqSection::CEqSection(QWidget* page, int dialogId) : QObject(page), page_(page)
     crossLabel_->hide();
     crossover_->hide();
 
-    wheel_ = new CEqWheelForwarder(page);
+    wheel_ = new CWheelToFocus(page);
     wheel_->AddTarget(panel_);
     wheel_->AddTarget(bands_->GainSlider());
     wheel_->AddTarget(bands_->FreqSlider());

@@ -27,7 +27,7 @@
 
 class CEqBandList;
 class CEqPanel;
-class CEqWheelForwarder;
+class CWheelToFocus;
 class QComboBox;
 class QLabel;
 class QWidget;
@@ -93,7 +93,7 @@ public:
     QComboBox* Crossover() const { return crossover_; }
     QLabel* CrossoverLabel() const { return crossLabel_; }
     // The page's wheel helper: pages add their own sliders and handlers.
-    CEqWheelForwarder* Wheel() const { return wheel_; }
+    CWheelToFocus* Wheel() const { return wheel_; }
 
 private:
     void WriteBand(int slot);
@@ -116,6 +116,6 @@ private:
     CEqBandList* bands_ = nullptr;
     QComboBox* crossover_ = nullptr;
     QLabel* crossLabel_ = nullptr;
-    CEqWheelForwarder* wheel_ = nullptr;
+    CWheelToFocus* wheel_ = nullptr;
     std::optional<std::pair<QColor, QColor>> numberColours_;
 };

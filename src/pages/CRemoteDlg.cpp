@@ -1,6 +1,5 @@
 #include "pages/CRemoteDlg.h"
 
-#include "app/DeviceSession.h"
 #include "controls/CGdiPlusBitmapResource.h"
 #include "controls/CGdipButton.h"
 #include "controls/FileDialogLanguage.h"
@@ -10,6 +9,7 @@
 #include "i18n/Language.h"
 #include "link/controller/RemoteControl.h"
 #include "link/controller/UiPort.h"
+#include "pageapi/DeviceSession.h"
 #include "pages/DialogUnits.h"
 #include "pages/EfxPictures.h"
 #include "pages/PageLook.h"

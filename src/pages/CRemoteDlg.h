@@ -3,7 +3,7 @@
 // spots, the help picture, and the load, save and apply buttons; and the small modal dialog
 // shown while the processor learns one key. Status polling is off while the window exists.
 
-#include "app/PageRegistry.h"
+#include "pageapi/PageRegistry.h"
 #include "pages/DialogTextBinder.h"
 
 #include <QDialog>

@@ -26,6 +26,7 @@ public:
     ~CSSVCDlg() override;
 
     PageKind Kind() const override { return PageKind::SoundField; }
+    bool InOutputGroup() const override { return true; }
     // Loads the page from the program-wide geometry; writes nothing.
     void Refresh() override;
     void Relabel() override;

@@ -221,7 +221,29 @@ void CSSVolumePanel::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
-void CSSVolumePanel::DrawGrid(QPainter& p) const
+void CSSVolumePanel::DrawGridLabel(QPainter& p, QRectF box, Qt::Alignment align,
+                                   const QString& text)
+{
+    const QFontMetricsF fm(p.font());
+    const QSizeF size(fm.horizontalAdvance(text), fm.height());
+    const double x = align & Qt::AlignRight     ? box.right() - size.width()
+                     : align & Qt::AlignHCenter ? box.center().x() - size.width() / 2
+                                                : box.left();
+    const double y = align & Qt::AlignVCenter ? box.center().y() - size.height() / 2 : box.top();
+    const QRectF ink(QPointF(x, y), size);
+    const QRectF inside(QPointF(std::clamp(ink.left(), 0.0, std::max(0.0, width() - ink.width())),
+                                std::clamp(ink.top(), 0.0, std::max(0.0, height() - ink.height()))),
+                        ink.size());
+    for (const QRectF& other : labelBoxes_) {
+        if (inside.intersects(other)) {
+            return;
+        }
+    }
+    p.drawText(inside, Qt::AlignCenter, text);
+    labelBoxes_.push_back(inside);
+}
+
+void CSSVolumePanel::DrawGrid(QPainter& p)
 {
     const SoundFieldView view = View();
     const int w = static_cast<int>(roomWidth_);
@@ -235,6 +257,20 @@ void CSSVolumePanel::DrawGrid(QPainter& p) const
     p.setFont(PixelFont(font(), 10, false));
     const QFontMetrics fm(p.font());
     const qreal textH = fm.height();
+    const Qt::Alignment under = Qt::AlignHCenter | Qt::AlignTop;
+    const Qt::Alignment beside = Qt::AlignRight | Qt::AlignVCenter;
+
+    // The edges' distances first, at the corners: the back edge's above its line, clear of the
+    // left edge's under the corner.
+    p.setPen(kGridText);
+    DrawGridLabel(p, QRectF(room.left() - 30, room.bottom() + 2, 60, textH), under,
+                  QString::fromStdString(SoundFieldEdgeLabel(w, false)));
+    DrawGridLabel(p, QRectF(room.right() - 30, room.bottom() + 2, 60, textH), under,
+                  QString::fromStdString(SoundFieldEdgeLabel(w, true)));
+    DrawGridLabel(p, QRectF(0, room.top() - textH / 2, room.left() - 3, textH), beside,
+                  QString::fromStdString(SoundFieldEdgeLabel(l, true)));
+    DrawGridLabel(p, QRectF(0, room.bottom() - textH, room.left() - 3, textH), beside,
+                  QString::fromStdString(SoundFieldEdgeLabel(l, false)));
 
     // Lines across the width (x = k) and along it (y = k), the centre line darker.
     for (const int k : SoundFieldGridLines(w)) {
@@ -243,9 +279,8 @@ void CSSVolumePanel::DrawGrid(QPainter& p) const
             QPen(k == 0 ? kCentreLine : kInnerLine, 1.0, k == 0 ? Qt::SolidLine : Qt::DashLine));
         p.drawLine(QPointF(x, room.top()), QPointF(x, room.bottom()));
         p.setPen(kGridText);
-        const QString text = QString::fromStdString(SoundFieldGridLabel(k));
-        p.drawText(QRectF(x - 30, room.bottom() + 2, 60, textH), Qt::AlignHCenter | Qt::AlignTop,
-                   text);
+        DrawGridLabel(p, QRectF(x - 30, room.bottom() + 2, 60, textH), under,
+                      QString::fromStdString(SoundFieldGridLabel(k)));
     }
     for (const int k : SoundFieldGridLines(l)) {
         const qreal y = PixelFromMetres(view, {0, static_cast<float>(k)}).y;
@@ -253,38 +288,33 @@ void CSSVolumePanel::DrawGrid(QPainter& p) const
             QPen(k == 0 ? kCentreLine : kInnerLine, 1.0, k == 0 ? Qt::SolidLine : Qt::DashLine));
         p.drawLine(QPointF(room.left(), y), QPointF(room.right(), y));
         p.setPen(kGridText);
-        const QString text = QString::fromStdString(SoundFieldGridLabel(k));
-        p.drawText(QRectF(0, y - textH / 2, room.left() - 3, textH),
-                   Qt::AlignRight | Qt::AlignVCenter, text);
+        DrawGridLabel(p, QRectF(0, y - textH / 2, room.left() - 3, textH), beside,
+                      QString::fromStdString(SoundFieldGridLabel(k)));
     }
 
-    // The edges, lighter than the inner lines, with their distance from the centre.
+    // The edges, lighter than the inner lines.
     p.setPen(QPen(kEdgeLine, 2.0));
     p.setBrush(Qt::NoBrush);
     p.drawRect(room);
-    p.setPen(kGridText);
-    const QString left = QString::fromStdString(SoundFieldEdgeLabel(w, false));
-    const QString right = QString::fromStdString(SoundFieldEdgeLabel(w, true));
-    const QString front = QString::fromStdString(SoundFieldEdgeLabel(l, true));
-    const QString back = QString::fromStdString(SoundFieldEdgeLabel(l, false));
-    p.drawText(QRectF(room.left() - 30, room.bottom() + 2, 60, textH),
-               Qt::AlignHCenter | Qt::AlignTop, left);
-    p.drawText(QRectF(room.right() - 30, room.bottom() + 2, 60, textH),
-               Qt::AlignHCenter | Qt::AlignTop, right);
-    p.drawText(QRectF(0, room.top() - textH / 2, room.left() - 3, textH),
-               Qt::AlignRight | Qt::AlignVCenter, front);
-    p.drawText(QRectF(0, room.bottom() - textH / 2, room.left() - 3, textH),
-               Qt::AlignRight | Qt::AlignVCenter, back);
+}
+
+QRectF CSSVolumePanel::PictureBox(int point) const
+{
+    if (point < 0 || point >= kSoundFieldPointCount) {
+        return {};
+    }
+    const QImage& picture = point == SF_LISTENER ? listenerPicture_ : speakerPicture_;
+    const QSizeF size = !picture.isNull()      ? QSizeF(picture.size()) / picture.devicePixelRatio()
+                        : point == SF_LISTENER ? QSizeF(34, 34)
+                                               : QSizeF(30, 38);
+    const QPointF c = points_[static_cast<size_t>(point)].pixel;
+    return {c.x() - size.width() / 2, c.y() - size.height() / 2, size.width(), size.height()};
 }
 
 void CSSVolumePanel::DrawSpeaker(QPainter& p, const PointRecord& point) const
 {
     const QPointF c = point.pixel;
-    const QSizeF size = speakerPicture_.isNull()
-                            ? QSizeF(30, 38)
-                            : QSizeF(speakerPicture_.size()) / speakerPicture_.devicePixelRatio();
-    const QRectF box(c.x() - size.width() / 2, c.y() - size.height() / 2, size.width(),
-                     size.height());
+    const QRectF box = PictureBox(point.number);
     if (!speakerPicture_.isNull()) {
         p.drawImage(box, speakerPicture_);
     } else {
@@ -298,8 +328,12 @@ void CSSVolumePanel::DrawSpeaker(QPainter& p, const PointRecord& point) const
     p.setPen(SpeakerColour(point.number));
     p.drawText(QRectF(woofer.x() - 8, woofer.y() - 8, 16, 16), Qt::AlignCenter,
                QString::number(point.number));
+}
 
-    // The label beneath, the current level beside it.
+void CSSVolumePanel::DrawSpeakerLabel(QPainter& p, const PointRecord& point)
+{
+    // The label, the current level beside it.
+    const QRectF picture = PictureBox(point.number);
     const QString label = SpeakerLabel(point.number, language_);
     const QString level = QString::asprintf(
         "%+.1fdB", static_cast<double>(levels_[static_cast<size_t>(point.number)]));
@@ -309,21 +343,46 @@ void CSSVolumePanel::DrawSpeaker(QPainter& p, const PointRecord& point) const
     const QFontMetrics vm(levelFont);
     const int gap = 4;
     const qreal total = lm.horizontalAdvance(label) + gap + vm.horizontalAdvance(level);
-    // Beneath the picture, or above it where the drawing ends; kept inside the drawing.
-    qreal top = box.bottom() + 1;
-    if (top + lm.height() > height() && box.top() - lm.height() - 1 >= 0) {
-        top = box.top() - lm.height() - 1;
+    const qreal h = lm.height();
+    const QPointF c = picture.center();
+    // Beneath the picture; where that runs into the listener, another speaker or a label
+    // already drawn, above it or beside it; kept inside the drawing.
+    const QPointF tops[] = {
+        {c.x() - total / 2, picture.bottom() + 1},
+        {c.x() - total / 2, picture.top() - h - 1},
+        {picture.right() + 2, c.y() - h / 2},
+        {picture.left() - 2 - total, c.y() - h / 2},
+    };
+    const auto inside = [&](QPointF at) {
+        return QRectF(std::clamp(at.x(), 2.0, std::max(2.0, width() - total - 2)),
+                      std::clamp(at.y(), 0.0, std::max(0.0, height() - h)), total, h);
+    };
+    const auto clear = [&](const QRectF& box) {
+        for (int i = 0; i < kSoundFieldPointCount; ++i) {
+            if (PictureBox(i).intersects(box)) {
+                return false;
+            }
+        }
+        return std::none_of(labelBoxes_.begin(), labelBoxes_.end(),
+                            [&](const QRectF& other) { return other.intersects(box); });
+    };
+    QRectF box = inside(tops[0]);
+    for (const QPointF& at : tops) {
+        if (clear(inside(at))) {
+            box = inside(at);
+            break;
+        }
     }
-    const qreal x0 = std::clamp(c.x() - total / 2, 2.0, std::max(2.0, width() - total - 2));
     p.setFont(labelFont);
     p.setPen(kLabelText);
-    p.drawText(QRectF(x0, top, lm.horizontalAdvance(label), lm.height()),
+    p.drawText(QRectF(box.left(), box.top(), lm.horizontalAdvance(label), h),
                Qt::AlignLeft | Qt::AlignTop, label);
     p.setFont(levelFont);
     p.setPen(kLevelText);
-    p.drawText(QRectF(x0 + lm.horizontalAdvance(label) + gap, top, vm.horizontalAdvance(level) + 1,
-                      lm.height()),
+    p.drawText(QRectF(box.left() + lm.horizontalAdvance(label) + gap, box.top(),
+                      vm.horizontalAdvance(level) + 1, h),
                Qt::AlignLeft | Qt::AlignVCenter, level);
+    labelBoxes_.push_back(box);
 }
 
 void CSSVolumePanel::paintEvent(QPaintEvent*)
@@ -331,20 +390,21 @@ void CSSVolumePanel::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    labelBoxes_.clear();
     DrawGrid(p);
     for (int i = 1; i < kSoundFieldPointCount; ++i) {
         DrawSpeaker(p, points_[static_cast<size_t>(i)]);
     }
-    // The listener last, on top.
     const QPointF c = points_[SF_LISTENER].pixel;
     if (!listenerPicture_.isNull()) {
-        const QSizeF size = QSizeF(listenerPicture_.size()) / listenerPicture_.devicePixelRatio();
-        p.drawImage(QRectF(c.x() - size.width() / 2, c.y() - size.height() / 2, size.width(),
-                           size.height()),
-                    listenerPicture_);
+        p.drawImage(PictureBox(SF_LISTENER), listenerPicture_);
     } else {
         p.setPen(QPen(QColor(38, 132, 226), 2.0));
         p.setBrush(QColor(38, 132, 226, 60));
         p.drawEllipse(c, 16, 16);
+    }
+    // The speakers' labels last: no picture is drawn over one.
+    for (int i = 1; i < kSoundFieldPointCount; ++i) {
+        DrawSpeakerLabel(p, points_[static_cast<size_t>(i)]);
     }
 }

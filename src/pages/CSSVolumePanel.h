@@ -6,9 +6,11 @@
 #include "dsp/SoundField.h"
 
 #include <QImage>
+#include <QRectF>
 #include <QWidget>
 
 #include <array>
+#include <vector>
 
 class CSSVolumePanel : public QWidget
 {
@@ -34,6 +36,10 @@ public:
     SoundFieldView View() const;
     // The point being dragged, -1 when none.
     int GrabbedPoint() const { return grabbed_; }
+    // Where the last paint put each text (grid, then speaker labels) and the pictures.
+    const std::vector<QRectF>& LabelBoxes() const { return labelBoxes_; }
+    // The box of a point's picture: the listener (0) or a speaker (1..8).
+    QRectF PictureBox(int point) const;
 
     // The label drawn under a speaker (points 1..8) in a language.
     static QString SpeakerLabel(int point, int language);
@@ -61,8 +67,12 @@ private:
     void Place(PointRecord& point) const;
     void PlaceAll();
     void resizeEvent(QResizeEvent* event) override;
-    void DrawGrid(QPainter& p) const;
+    void DrawGrid(QPainter& p);
+    // A grid label in box, kept inside the drawing; left out where it would run into one
+    // already drawn.
+    void DrawGridLabel(QPainter& p, QRectF box, Qt::Alignment align, const QString& text);
     void DrawSpeaker(QPainter& p, const PointRecord& point) const;
+    void DrawSpeakerLabel(QPainter& p, const PointRecord& point);
 
     float roomWidth_ = 4.0f;
     float roomLength_ = 4.0f;
@@ -72,4 +82,5 @@ private:
     int language_ = 0;
     QImage listenerPicture_;
     QImage speakerPicture_;
+    std::vector<QRectF> labelBoxes_;
 };

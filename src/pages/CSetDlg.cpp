@@ -1,12 +1,12 @@
 #include "pages/CSetDlg.h"
 
-#include "app/DeviceSession.h"
 #include "controls/CGdipButton.h"
+#include "controls/CWheelToFocus.h"
 #include "controls/CXBmpSlider.h"
 #include "controls/SettingBinding.h"
-#include "eq/CEqWheelForwarder.h"
 #include "i18n/DialogIds.h"
 #include "i18n/Language.h"
+#include "pageapi/DeviceSession.h"
 #include "pages/DialogUnits.h"
 #include "pages/PageLook.h"
 
@@ -63,7 +63,7 @@ CSetDlg::CSetDlg(PageShell* shell, QWidget* parent)
     const int rowY[kSliders] = {17, 35, 71, 89};
     static const std::array<const char*, kSliders> kSliderSettings{
         "machine.mic-start", "machine.music-start", "machine.mic-max", "machine.music-max"};
-    auto* wheel = new CEqWheelForwarder(this);
+    auto* wheel = new CWheelToFocus(this);
     for (int i = 0; i < kSliders; ++i) {
         const size_t s = static_cast<size_t>(i);
         const int y = rowY[i];

@@ -5,8 +5,8 @@
 // and the close box throw the edits away. The mode buttons reset a mode to its factory
 // setting. A modeless tool window of the shell (F7).
 
-#include "app/PageRegistry.h"
 #include "link/MachineSettings.h"
+#include "pageapi/PageRegistry.h"
 #include "pages/DialogTextBinder.h"
 
 #include <array>

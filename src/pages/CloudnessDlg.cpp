@@ -1,11 +1,11 @@
 #include "pages/CloudnessDlg.h"
 
-#include "app/DeviceSession.h"
+#include "controls/CWheelToFocus.h"
 #include "controls/CXBmpSlider.h"
 #include "controls/SettingBinding.h"
 #include "dsp/Features.h"
-#include "eq/CEqWheelForwarder.h"
 #include "i18n/DialogIds.h"
+#include "pageapi/DeviceSession.h"
 #include "pages/DialogUnits.h"
 #include "pages/PageLook.h"
 
@@ -59,7 +59,7 @@ CloudnessDlg::CloudnessDlg(PageShell* shell, QWidget* parent)
         texts_.Bind(box, g.id, QString::fromUtf8(g.text));
     }
 
-    auto* wheel = new CEqWheelForwarder(this);
+    auto* wheel = new CWheelToFocus(this);
     for (int i = 0; i < SLIDER_COUNT; ++i) {
         const SliderRow& row = kRows[i];
         if (row.caption) {

@@ -3,7 +3,7 @@
 // gain), music AGC with the current music input level, and the automatic Sub decay. Every
 // control stores and writes at once; refreshing writes nothing. A modeless tool window.
 
-#include "app/PageRegistry.h"
+#include "pageapi/PageRegistry.h"
 #include "pages/DialogTextBinder.h"
 
 #include <QTimer>

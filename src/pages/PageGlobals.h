@@ -1,6 +1,8 @@
 #pragma once
 // Program-wide state of the input and effects pages that outlives the pages themselves.
 
+#include "pageapi/OutputGroup.h"
+
 #include <atomic>
 
 // The EQ the input page shows, as its page kind: 1 mic channel A, 8 mic channel B, 0 music.
@@ -8,9 +10,6 @@ extern std::atomic<int> g_nInputView;
 
 // The effect EQ the effects page shows or is asked to show next (6, 7, 9 or 10).
 extern std::atomic<int> g_nEffectKind;
-
-// The output the output page shows, as its page kind: 5 Main, 4 Rear, 3 Center, 2 Sub, 11 Top.
-extern std::atomic<int> g_nOutputKind;
 
 // The page kind of the EQ last copied with "Copy EQ", -1 while nothing was copied.
 extern std::atomic<int> g_nEqCopySlot;

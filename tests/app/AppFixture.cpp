@@ -8,6 +8,7 @@
 #include "link/controller/VirtualBusWatcher.h"
 #include "link/emulator/VirtualHidBus.h"
 #include "model/Writer.h"
+#include "pageapi/OutputGroup.h"
 
 using namespace std::chrono_literals;
 
@@ -39,6 +40,8 @@ std::unique_ptr<CMainFrame> MakeFrameOnVirtualBus(AppSettings& settings, Virtual
 void AppFixture::SetUp()
 {
     ASSERT_TRUE(dir_.isValid());
+    // Each test starts on the program's first output, whatever an earlier one showed.
+    g_nOutputKind = EQ_KIND_MAIN;
     settings_ = std::make_unique<AppSettings>(dir_.filePath("settings.ini"));
     SetAppLanguage(0);
     frame_ = std::make_unique<CMainFrame>(*settings_, [this](UiPort&) {

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 // A panel whose context menus answer from a script instead of a modal loop.
@@ -618,4 +620,175 @@ TEST_F(PanelTest, RendersOffscreenWithEveryLayer)
     // Painting reads the stored curves and leaves them alone.
     EXPECT_EQ(panel.View(0).curve, curveBefore);
     EXPECT_EQ(panel.SumCurve()[0], panel.View(0).curve[0] + panel.View(1).curve[0]);
+}
+
+namespace {
+std::string Text(const QRectF& r)
+{
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .toStdString();
+}
+
+// Whether the curve through pts, drawn 2 pixels wide, touches box: every segment is walked in
+// tenth-of-a-pixel steps.
+bool CurveTouches(const std::array<QPointF, kEqCurvePoints>& pts, const QRectF& box)
+{
+    const QRectF near = box.adjusted(-1.0, -1.0, 1.0, 1.0);
+    for (size_t i = 1; i < pts.size(); ++i) {
+        const QPointF d = pts[i] - pts[i - 1];
+        const int steps = 1 + static_cast<int>(10.0 * std::hypot(d.x(), d.y()));
+        for (int k = 0; k <= steps; ++k) {
+            if (near.contains(pts[i - 1] + d * (static_cast<double>(k) / steps))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+struct LabelBand
+{
+    int slot;
+    int type;
+    float freq;
+    float gain;
+    float q;
+};
+} // namespace
+
+// The F/G/Q read-out of the selected band (or the one under the pointer) never covers the sum
+// curve or a band's marker, and stays in the plot; the places it took before each fix are
+// among the cases: right under a low pass's marker, where the curve falls through it, under a
+// broad peak, and above a cut beside a boost.
+TEST_F(PanelTest, ValueReadOutLeavesTheCurveAndMarkersClear)
+{
+    struct Case
+    {
+        std::vector<LabelBand> bands;
+        int selected;
+        bool hover;
+    };
+    const Case cases[] = {
+        {{{9, 2, 16000, 0, 0.7f}, {8, 1, 9000, -2, 5.0f}}, 9, false},
+        {{{4, 1, 1000, 6, 0.4f}}, 4, false},
+        {{{4, 1, 1000, -6, 0.5f}, {5, 1, 1600, 4, 1.0f}}, 4, false},
+        {{{0, 1, 20, 15, 0.4f}}, 0, false},
+        {{{9, 1, 20000, -15, 0.4f}}, 9, false},
+        {{{2, 1, 200, 3, 0.6f}, {3, 1, 300, -3, 0.6f}}, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected);
+        panel.SetBandCount(10);
+        for (int i = 0; i < 10; ++i) {
+            SetBand(i, 1, 31.25f * static_cast<float>(1 << i), 0, 1.41f);
+        }
+        for (const LabelBand& b : c.bands) {
+            SetBand(b.slot, b.type, b.freq, b.gain, b.q);
+        }
+        if (c.hover) {
+            panel.SetSelected(0);
+            Move(Marker(c.selected) + QPoint(2, 1), Qt::NoButton);
+            ASSERT_EQ(panel.Hover(), c.selected);
+        } else {
+            Move(QPoint(2, 2), Qt::NoButton);
+            panel.SetSelected(c.selected);
+        }
+        (void)panel.grab();
+        const QRectF box = panel.ValueLabelBox();
+        ASSERT_FALSE(box.isNull());
+        const EqPlotRect r = panel.PlotRect();
+        EXPECT_TRUE(QRectF(r.left, r.top, r.Width(), r.Height()).contains(box)) << Text(box);
+        EXPECT_FALSE(CurveTouches(panel.SumPixels(), box)) << Text(box);
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_FALSE(panel.MarkerBox(i).intersects(box)) << i << " " << Text(box);
+        }
+    }
+}
+
+// "BYPASS" leaves every band's marker and the read-out clear, whatever stands in the middle of
+// the panel.
+TEST_F(PanelTest, BypassLeavesTheMarkersAndReadOutClear)
+{
+    const std::vector<std::vector<LabelBand>> cases = {
+        {},
+        {{5, 1, 1000, 3, 1.41f}, {6, 1, 2000, -3, 1.41f}},
+        {{4, 1, 700, 12, 3.0f}, {5, 1, 1200, -10.5f, 1.0f}, {3, 4, 300, 3, 0.7f}},
+    };
+    for (const auto& bands : cases) {
+        SCOPED_TRACE(bands.size());
+        for (int i = 0; i < 10; ++i) {
+            SetBand(i, 1, 31.25f * static_cast<float>(1 << i), 0, 1.41f);
+        }
+        for (const LabelBand& b : bands) {
+            SetBand(b.slot, b.type, b.freq, b.gain, b.q);
+        }
+        panel.SetSelected(5);
+        panel.SetBypass(true);
+        (void)panel.grab();
+        const QRectF box = panel.BypassBox();
+        ASSERT_FALSE(box.isNull());
+        EXPECT_TRUE(QRectF(panel.rect()).contains(box)) << Text(box);
+        EXPECT_FALSE(box.intersects(panel.ValueLabelBox())) << Text(box);
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_FALSE(panel.MarkerBox(i).intersects(box)) << i << " " << Text(box);
+        }
+    }
+    panel.SetBypass(false);
+    (void)panel.grab();
+    EXPECT_TRUE(panel.BypassBox().isNull());
+}
+
+namespace {
+void LoadForCaches(CEqPanel& p)
+{
+    p.resize(1000, 480);
+    p.SetPanelKind(5);
+    p.SetLanguage(0);
+    p.SetBandCount(10);
+    const float gains[10] = {3, -4, 6, 2, -8, 5, -3, 4, -2, 1};
+    for (int i = 0; i < 10; ++i) {
+        p.SetBandGain(i, static_cast<double>(gains[i]));
+    }
+    p.SetSelected(4);
+}
+} // namespace
+
+// What the panel keeps between paints (the grid, the curve's outline, the markers) follows
+// every change: a panel painted before a change draws afterwards exactly what a panel that
+// never saw the earlier state draws.
+TEST(EqPanelCaches, APaintAfterAChangeMatchesAFreshPanel)
+{
+    struct Change
+    {
+        const char* name;
+        void (*apply)(CEqPanel&);
+    };
+    const Change changes[] = {
+        {"resize", [](CEqPanel& p) { p.resize(760, 360); }},
+        {"language", [](CEqPanel& p) { p.SetLanguage(1); }},
+        {"bypass", [](CEqPanel& p) { p.SetBypass(true); }},
+        {"type", [](CEqPanel& p) { p.SetBandType(4, 2); }},
+        {"gain", [](CEqPanel& p) { p.SetBandGain(6, 9.5); }},
+        {"selection", [](CEqPanel& p) { p.SetSelected(7); }},
+        {"kind", [](CEqPanel& p) { p.SetPanelKind(7); }},
+        {"band colours",
+         [](CEqPanel& p) { p.SetBandColours(QVector<QColor>(10, QColor(250, 120, 40))); }},
+        {"sum colour", [](CEqPanel& p) { p.SetSumColour(QColor(40, 250, 90)); }},
+        {"background", [](CEqPanel& p) { p.SetBackgroundColour(QColor(60, 20, 20)); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        CEqPanel before;
+        LoadForCaches(before);
+        (void)before.grab();
+        c.apply(before);
+        CEqPanel fresh;
+        LoadForCaches(fresh);
+        c.apply(fresh);
+        EXPECT_EQ(before.grab().toImage(), fresh.grab().toImage());
+    }
 }

@@ -1,4 +1,4 @@
-#include "pages/InputParams.h"
+#include "dsp/InputParams.h"
 
 #include "i18n/Language.h"
 #include "model/ParamIds.h"

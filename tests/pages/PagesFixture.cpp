@@ -17,6 +17,7 @@ void PagesFixture::SetUp()
     g_nInputView = 1;
     g_nEffectKind = 6;
     g_nEqCopySlot = -1;
+    g_nOutputKind = EQ_KIND_MAIN;
     SetLanguage(0);
     attached_ = std::make_unique<ScopedReportSink>(&sink_);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The wheel of a page: a wheel message anywhere over the page goes to the page's focused
-// control when that control is one of the targets (the EQ panel, the sliders), so the wheel
-// edits what the keyboard edits; a focused control with a handler gets the wheel's direction
+// The wheel of a page or window: a wheel message anywhere over it goes to its focused control
+// when that control is one of the targets (an EQ panel, the sliders), so the wheel edits what
+// the keyboard edits; a focused control with a handler gets the wheel's direction
 // instead. The filter sits on the page and its child widgets (also those added later), never
 // on the whole application: wheel messages elsewhere are not looked at.
 
@@ -14,7 +14,7 @@
 
 class QWidget;
 
-class CEqWheelForwarder : public QObject
+class CWheelToFocus : public QObject
 {
     Q_OBJECT
 
@@ -23,7 +23,7 @@ public:
     using Handler = std::function<bool(int step)>;
 
     // Lives as long as the page (its parent).
-    explicit CEqWheelForwarder(QWidget* page);
+    explicit CWheelToFocus(QWidget* page);
     void AddTarget(QWidget* target);
     // While `focus` has the focus, wheel steps over the page go to the handler.
     void AddHandler(QWidget* focus, Handler handler);

@@ -1,16 +1,16 @@
-#include "eq/CEqWheelForwarder.h"
+#include "controls/CWheelToFocus.h"
 
 #include <QApplication>
 #include <QChildEvent>
 #include <QWheelEvent>
 #include <QWidget>
 
-CEqWheelForwarder::CEqWheelForwarder(QWidget* page) : QObject(page), page_(page)
+CWheelToFocus::CWheelToFocus(QWidget* page) : QObject(page), page_(page)
 {
     Watch(page_);
 }
 
-void CEqWheelForwarder::Watch(QObject* object)
+void CWheelToFocus::Watch(QObject* object)
 {
     if (!object->isWidgetType()) {
         return;
@@ -22,21 +22,21 @@ void CEqWheelForwarder::Watch(QObject* object)
     }
 }
 
-void CEqWheelForwarder::AddTarget(QWidget* target)
+void CWheelToFocus::AddTarget(QWidget* target)
 {
     if (target) {
         targets_.push_back(target);
     }
 }
 
-void CEqWheelForwarder::AddHandler(QWidget* focus, Handler handler)
+void CWheelToFocus::AddHandler(QWidget* focus, Handler handler)
 {
     if (focus && handler) {
         handlers_.push_back({focus, std::move(handler)});
     }
 }
 
-bool CEqWheelForwarder::eventFilter(QObject* watched, QEvent* event)
+bool CWheelToFocus::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ChildAdded) {
         Watch(static_cast<QChildEvent*>(event)->child());
