@@ -25,6 +25,7 @@
 #include "link/emulator/VirtualHidBus.h"
 #include "model/ParamIds.h"
 #include "model/ParamStore.h"
+#include "pageapi/OutputGroup.h"
 #include "settings/SettingAssignments.h"
 #include "support/OrdinaryUser.h"
 
@@ -811,47 +812,59 @@ TEST_F(HistoryInShell, CompareWithFileListsTheDifferencesByPageAndOpensTheirPage
     };
     set("reverb.volume=" + std::to_string(reverbInFile));
     set("comp.main.ratio=7.5");
+    set("rear.mix.direct=33");
     const QString file = dir_.filePath("louder.W6v9");
     ASSERT_TRUE(WriteModeFile(file.toStdString(), ModeFileDeviceInfo{}).Ok());
     set("reverb.volume=" + std::to_string(reverb));
     set("comp.main.ratio=3");
+    set("rear.mix.direct=66");
 
     CCompareDlg* dialog = frame_->View()->CompareWithFile(file.toStdString());
     ASSERT_NE(dialog, nullptr);
     QTreeWidget* tree = dialog->Tree();
-    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
     EXPECT_EQ(tree->topLevelItem(0)->text(0), QString("Master volumes"));
-    EXPECT_EQ(tree->topLevelItem(1)->text(0), QString("Compressor"));
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), QString("Outputs"));
+    EXPECT_EQ(tree->topLevelItem(2)->text(0), QString("Compressor"));
     QTreeWidgetItem* reverbRow = tree->topLevelItem(0)->child(0);
     ASSERT_NE(reverbRow, nullptr);
     EXPECT_EQ(reverbRow->text(0), QString("Reverb volume  (reverb.volume)"));
     EXPECT_EQ(reverbRow->text(1), QString("%1%").arg(reverb));
     EXPECT_EQ(reverbRow->text(2), QString("%1%").arg(reverbInFile));
     EXPECT_EQ(tree->headerItem()->text(2), QString("File"));
-    QTreeWidgetItem* ratioRow = tree->topLevelItem(1)->child(0);
+    QTreeWidgetItem* ratioRow = tree->topLevelItem(2)->child(0);
     ASSERT_NE(ratioRow, nullptr);
     EXPECT_EQ(ratioRow->text(1), QString("3.0:1"));
     EXPECT_EQ(ratioRow->text(2), QString("7.5:1"));
 
     frame_->View()->SwitchLanguage();
-    EXPECT_EQ(tree->topLevelItem(1)->text(0), QString("压限器"));
+    EXPECT_EQ(tree->topLevelItem(2)->text(0), QString("压限器"));
     EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), QString("混响音量  (reverb.volume)"));
     EXPECT_EQ(tree->headerItem()->text(2), QString("文件"));
     EXPECT_EQ(dialog->windowTitle(), QString("与文件比较"));
     frame_->View()->SwitchLanguage();
 
     // The rows were made anew in each language.
-    ratioRow = tree->topLevelItem(1)->child(0);
+    ratioRow = tree->topLevelItem(2)->child(0);
     ASSERT_NE(ratioRow, nullptr);
     tree->scrollToItem(ratioRow);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                       tree->visualItemRect(ratioRow).center());
     ASSERT_NE(frame_->View()->CurrentPage(), nullptr);
     EXPECT_EQ(frame_->View()->CurrentPage()->Kind(), PageKind::Comp);
+    // An output's setting opens the output page on that output.
+    QTreeWidgetItem* mixRow = tree->topLevelItem(1)->child(0);
+    ASSERT_NE(mixRow, nullptr);
+    EXPECT_EQ(mixRow->text(1), QString("66%"));
+    tree->scrollToItem(mixRow);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(mixRow).center());
+    EXPECT_EQ(frame_->View()->CurrentPage()->Kind(), PageKind::Output);
+    EXPECT_EQ(g_nOutputKind.load(), EQ_KIND_REAR);
 
     // The same setting as the file: nothing listed, and the dialog says so.
     set("reverb.volume=" + std::to_string(reverbInFile));
     set("comp.main.ratio=7.5");
+    set("rear.mix.direct=33");
     dialog = frame_->View()->CompareWithFile(file.toStdString());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->Tree()->topLevelItemCount(), 0);
