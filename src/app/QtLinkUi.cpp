@@ -42,8 +42,9 @@ void QtLinkUi::ShowMessageBox(const std::string& text, const std::string& captio
         Box(t, c, icon);
         return;
     }
+    // The read thread never waits for the window: an open box would hold every answer back.
     QMetaObject::invokeMethod(
-        this, [this, t, c, icon] { Box(t, c, icon); }, Qt::BlockingQueuedConnection);
+        this, [this, t, c, icon] { Box(t, c, icon); }, Qt::QueuedConnection);
 }
 
 void QtLinkUi::Deliver(int message, uintptr_t wParam)
@@ -59,8 +60,7 @@ void QtLinkUi::SendViewMessage(int message, uintptr_t wParam)
         Deliver(message, wParam);
         return;
     }
-    QMetaObject::invokeMethod(
-        this, [this, message, wParam] { Deliver(message, wParam); }, Qt::BlockingQueuedConnection);
+    PostViewMessage(message, wParam); // never waits for the window, as the box above
 }
 
 void QtLinkUi::PostViewMessage(int message, uintptr_t wParam)

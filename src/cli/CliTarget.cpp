@@ -279,6 +279,12 @@ bool ReadWholeSetting(DeviceLink& link)
         return false;
     }
     // The last answer may still be on its way when the thread's commands are all out.
+    if (r.refused == 0 && r.unread > 0) {
+        std::fprintf(stderr, "dsp4620-cli: %d values could not be read from the processor\n",
+                     r.unread);
+        link.Close(false);
+        return false;
+    }
     if (!r.complete || !link.WaitForReply(kCmdReadRemoteTable, tables)) {
         std::fprintf(stderr,
                      "dsp4620-cli: the read from the processor did not finish (%d of %d "

@@ -4,6 +4,7 @@
 
 std::atomic<int> g_bParamChanged{0};
 std::atomic<int> g_bChangedOnProcessor{0};
+std::atomic<int> g_nUnreadValues{0};
 std::atomic<int> g_bErrorShown{0};
 std::atomic<int> g_nCurMode{0};
 std::atomic<int> g_bMeterEnable{1};
@@ -101,6 +102,7 @@ void ResetLinkState()
     g_bParamChanged = 0;
     g_bChangedOnProcessor = 0;
     g_bErrorShown = 0;
+    g_nUnreadValues = 0;
     g_nCurMode = 0;
     g_bMeterEnable = 1;
     g_nCmdVersion = 1;

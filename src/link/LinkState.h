@@ -95,6 +95,9 @@ extern std::atomic<int> g_bParamChanged; // a processor parameter changed since 
 // The processor reported a change made on itself (report 0x14) since the setting was last
 // stored, saved or read: the PC's copy cannot show it, so it counts as unsaved.
 extern std::atomic<int> g_bChangedOnProcessor;
+// Values the last read could not get from the processor (0 after a complete read or write):
+// the setting shown is then not in step with the processor.
+extern std::atomic<int> g_nUnreadValues;
 extern std::atomic<int> g_bErrorShown;  // the parameter-error box was shown this run
 extern std::atomic<int> g_nCurMode;     // 0..3 for M1..M4
 extern std::atomic<int> g_bMeterEnable; // status poll allowed (off while syncing, after errors)

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-inline constexpr int MSG_REMOTE_KEY = 1001; // wParam = the learned key byte; sent synchronously
+inline constexpr int MSG_REMOTE_KEY = 1001; // wParam = the learned key byte
 inline constexpr int MSG_SYNC_DONE = 1002;  // wParam 0 after a read, 1 after a write; posted
 
 enum class LinkBoxIcon
@@ -20,11 +20,12 @@ class LinkUi
 {
 public:
     virtual ~LinkUi() = default;
-    // A box with no owner and an OK button; returns when the user has closed it. May be
-    // called from the read thread.
+    // A box with no owner and an OK button. On the window thread it returns when the user
+    // has closed it; from another thread (the read thread) it is queued and returns at once.
     virtual void ShowMessageBox(const std::string& text, const std::string& caption,
                                 LinkBoxIcon icon) = 0;
-    // Delivers a message to the main view and returns only after it has been handled.
+    // Delivers a message to the main view: handled before it returns on the window thread,
+    // queued from another thread (a link thread never waits for the window).
     virtual void SendViewMessage(int message, uintptr_t wParam) = 0;
     // Queues a message for the main view and returns at once.
     virtual void PostViewMessage(int message, uintptr_t wParam) = 0;

@@ -1,5 +1,6 @@
 #include "link/Protocol.h"
 
+#include "link/AnswerLedger.h"
 #include "link/LinkState.h"
 #include "link/LinkUi.h"
 #include "link/UsbTransport.h"
@@ -210,6 +211,7 @@ int WriteModeName(int mode, std::u16string_view name)
 void ParseInputReport(const Report& report)
 {
     Interpret(report);
+    ReadLedger().Note(report);
     SignalUsbReply();
 }
 

@@ -32,14 +32,19 @@ int64_t NowNs()
         .count();
 }
 
-// Requests whose answer the program uses: the processor has not answered while one of them
-// waits for longer than the pacing time. Commands whose answer carries nothing are left out.
+// Commands the processor always answers: it has not answered while one of them waits for
+// longer than the pacing time. The mode commands, the restart and the farewell are left out
+// (the processor may be busy with them, or gone).
 bool ExpectsAnswer(uint8_t command)
 {
     switch (command) {
     case kCmdCurrentMode:
     case 0x09: // parameter write
     case 0x0A: // parameter read
+    case 0x85: // memory write
+    case 0x91: // machine-settings write
+    case 0x63: // remote key table write
+    case 0xDA: // mode-name write
     case kCmdStatus:
     case kCmdReadRemoteTable:
     case kCmdDspVersion:
@@ -457,8 +462,10 @@ void ReadLoop(uint64_t link)
             break;
         }
         t.Observe('<', buffer);
+        // The processor answers. Cleared before the parser releases the next writer, whose
+        // request is then noted as unanswered and not wiped out by this answer.
+        t.unansweredSinceNs = 0;
         ParseInputReport(buffer);
-        t.unansweredSinceNs = 0; // the processor answers
     }
     t.replyEvent.Set(); // no writer stays blocked on a thread that has gone
     t.readExitEvent.Set();

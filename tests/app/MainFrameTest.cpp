@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -30,6 +31,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <future>
 #include <thread>
 
 class MainFrame : public AppFixture
@@ -583,16 +585,39 @@ TEST_F(MainFrame, LinkMessagesFromAnotherThread_ArriveOnTheWindowThread)
         onWindowThread = onWindowThread && QThread::currentThread() == qApp->thread();
         seen.emplace_back(message, wParam);
     });
-    std::thread reader([] {
+    auto reader = std::async(std::launch::async, [] {
         LinkSendViewMessage(MSG_REMOTE_KEY, 0x41);
         LinkPostViewMessage(MSG_SYNC_DONE, 1);
     });
-    // The synchronous message needs the window thread to run while the reader waits.
+    // The read thread never waits for the window: it is done before the window runs again.
+    EXPECT_EQ(reader.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+    EXPECT_TRUE(seen.empty());
     EXPECT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, 2000));
-    reader.join();
+    reader.get();
     EXPECT_TRUE(onWindowThread);
     EXPECT_EQ(seen,
               (std::vector<std::pair<int, uintptr_t>>{{MSG_REMOTE_KEY, 0x41}, {MSG_SYNC_DONE, 1}}));
+}
+
+// A parameter error read while the window is busy (or a box is open) does not hold the read
+// thread: the box is shown once the window runs again, and answers keep being read meanwhile.
+TEST_F(MainFrame, LinkBoxFromTheReadThread_DoesNotWaitForTheWindow)
+{
+    auto reader = std::async(std::launch::async,
+                             [] { LinkMessageBox("参数错误", "Error", LinkBoxIcon::None); });
+    EXPECT_EQ(reader.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+    QString shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    closer.start(10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 2000));
+    EXPECT_EQ(shown, QString("参数错误"));
+    reader.get();
 }
 
 // Enter answers a warning with No (it asks before something that cannot be taken back) and

@@ -19,6 +19,13 @@ namespace {
 constexpr TextPair kBalloonTitle = {"信息", "Information"};
 constexpr TextPair kConnectedText = {"设备已连接，同步中……", "Device connected!"};
 constexpr TextPair kDisconnectedText = {"设备已断开!", "Device Disconnected!"};
+constexpr TextPair kReopenedText = {"与设备的连接出错，已重新打开，同步中……",
+                                    "The link to the processor failed and was reopened: reading "
+                                    "it again……"};
+constexpr TextPair kLinkFailedText = {"与设备的连接出错，请重新插拔设备。",
+                                      "The link to the processor failed: please unplug it and "
+                                      "plug it in again."};
+constexpr int kMaxReopens = 3;
 constexpr TextPair kSyncTitle = {"同步过程", "Synchronize"};
 constexpr TextPair kSyncText = {"当前正在与机器同步数据,请稍后......", "Please wait a moment……"};
 constexpr const char* kSyncTimeoutText = "发生错误，与设备数据同步超时……";
@@ -27,6 +34,13 @@ constexpr TextPair kSendingNotice = {"正在把设置发送到机器，请稍候
                                      "Sending the settings to the processor……"};
 constexpr int kSendingNoticeMs = 600000; // until the reports are out
 constexpr std::chrono::milliseconds kQuickDrain{100};
+// How long closing waits for a synchronisation while the processor does not answer.
+constexpr std::chrono::milliseconds kSyncCloseWait{3000};
+
+bool LinkStillUsable()
+{
+    return g_bConnected.load() == 1 && g_bReadThreadEnd.load() == 0;
+}
 
 } // namespace
 
@@ -140,7 +154,7 @@ void ConnectionController::OnArrival(const std::string& path)
     ConnectAndSynchronise(true);
 }
 
-void ConnectionController::ConnectAndSynchronise(bool arrival)
+void ConnectionController::ConnectAndSynchronise(bool arrival, const std::string& balloon)
 {
     if (IsConnected()) {
         return;
@@ -162,7 +176,8 @@ void ConnectionController::ConnectAndSynchronise(bool arrival)
         // Rebuilt from the new data when next opened.
         ui_.CloseToolWindows();
     }
-    ShowBalloon(kConnectedText.Text(), arrival ? kBalloonArrivalMs : kBalloonStartupMs);
+    ShowBalloon(balloon.empty() ? std::string(kConnectedText.Text()) : balloon,
+                arrival ? kBalloonArrivalMs : kBalloonStartupMs);
     // The poll starts once the wait dialog has closed, so no poll is sent during the first
     // synchronisation.
     pollAfterDialog_ = true;
@@ -278,10 +293,29 @@ void ConnectionController::AfterSyncDialog()
 
 void ConnectionController::OnPollTick()
 {
+    if (IsConnected() && g_bReadThreadEnd.load() != 0) {
+        ReopenFailedLink();
+        return;
+    }
     if (g_bMeterEnable.load() != 0 && IsConnected() && g_bPeakPolling.load() != 0) {
         SendCommand({kCmdStatus, -1});
     }
     ui_.RefreshMusicSource();
+}
+
+void ConnectionController::ReopenFailedLink()
+{
+    // Nothing reaches the processor through a link whose read thread has died: close it,
+    // open the device again and read it, as a replug would, a few times at most.
+    loop_.StopTimer(kPollTimerId);
+    CloseUsbDevice(false);
+    if (reopens_ >= kMaxReopens) {
+        ShowBalloon(kLinkFailedText.Text(), kBalloonArrivalMs);
+        return; // a replug connects again
+    }
+    ++reopens_;
+    LinkTrace("The read thread has ended: reopening the device\n");
+    ConnectAndSynchronise(true, kReopenedText.Text());
 }
 
 void ConnectionController::OnSyncDone(int wParam)
@@ -291,6 +325,11 @@ void ConnectionController::OnSyncDone(int wParam)
         CloseSyncDialog();
         AfterSyncDialog();
     }
+    if (IsConnected() && g_bReadThreadEnd.load() != 0) {
+        // What was read through a link that died says nothing about the processor.
+        ReopenFailedLink();
+        return;
+    }
     // What the processor holds is what a mode holds now: values it reported out of range and
     // limited here count as changed.
     const SettingSnapshot held = CaptureSetting();
@@ -298,6 +337,12 @@ void ConnectionController::OnSyncDone(int wParam)
     const int limited = wParam == static_cast<int>(SyncDirection::Read) ? LimitCurrentSetting() : 0;
     const IdentifyVerdict verdict = CheckIdentification();
     if (verdict == IdentifyVerdict::Accepted) {
+        if (wParam == static_cast<int>(SyncDirection::Read)) {
+            modes_.EndRestartNotice(); // the processor is back and has been read
+            if (lastResult_.complete) {
+                reopens_ = 0;
+            }
+        }
         modes_.MarkSaved(held);
         Tell(wParam == static_cast<int>(SyncDirection::Read) ? SettingEvent::ReadAccepted
                                                              : SettingEvent::WriteAccepted);
@@ -306,6 +351,9 @@ void ConnectionController::OnSyncDone(int wParam)
         if (limited > 0) {
             ui_.AskUser(OutOfRangeText(limited, {}), OutOfRangeCaption(), UiButtons::Ok,
                         UiIcon::Warning);
+        }
+        if (wParam == static_cast<int>(SyncDirection::Read) && lastResult_.unread > 0) {
+            modes_.TellUnreadValues(lastResult_.unread);
         }
         Pause(options_.pauses.afterAccept);
         // A file opened before the processor was there goes out now.
@@ -340,9 +388,11 @@ void ConnectionController::Shutdown()
 
 bool ConnectionController::ShutdownInBackground(std::function<void()> closed)
 {
-    // An answering processor takes the last reports in moments: closed as always.
-    if (!IsConnected() || closer_.joinable() ||
-        WaitUsbQuiet(kQuickDrain)) {
+    // An answering processor takes the last reports in moments: closed as always. A
+    // synchronisation still running (a mode file being loaded) finishes first, or the processor
+    // would be left half written.
+    const bool syncing = synchronizer_.Running() > 0;
+    if (!IsConnected() || closer_.joinable() || (!syncing && WaitUsbQuiet(kQuickDrain))) {
         Shutdown();
         return false;
     }
@@ -354,6 +404,13 @@ bool ConnectionController::ShutdownInBackground(std::function<void()> closed)
         ui_.ShowInfo(kSendingNotice.Text(), kSendingNoticeMs);
     });
     closer_ = std::thread([this, weak = std::weak_ptr<int>(alive_), closed = std::move(closed)] {
+        // A processor that stopped answering would hold a synchronisation for the pacing time
+        // per report: that one is not waited for beyond a moment.
+        const auto giveUp = std::chrono::steady_clock::now() + kSyncCloseWait;
+        while (synchronizer_.Running() > 0 && LinkStillUsable() &&
+               (UsbProcessorAnswering() || std::chrono::steady_clock::now() < giveUp)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         CloseUsbDevice(true); // behind everything queued; waits for the processor
         loop_.Post([this, weak, closed] {
             if (!weak.lock()) {

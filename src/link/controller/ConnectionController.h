@@ -149,7 +149,10 @@ public:
     void Tell(SettingEvent event, const std::string& path = {});
 
 private:
-    void ConnectAndSynchronise(bool arrival);
+    // `balloon`: what the balloon says instead of the usual connected text.
+    void ConnectAndSynchronise(bool arrival, const std::string& balloon = {});
+    // The read thread has died: close the device, open it again and read it.
+    void ReopenFailedLink();
     void ShowBalloon(const std::string& text, int displayMs);
     void OpenSyncDialog();
     void CloseSyncDialog();
@@ -172,6 +175,7 @@ private:
     bool pollAfterDialog_ = false;
     bool mismatchGuard_ = true;
     bool connectAttempted_ = false;
+    int reopens_ = 0; // since the last complete read
     SyncResult lastResult_;
     int syncsHandled_ = 0;
     std::thread closer_; // the farewell behind a slow processor

@@ -41,6 +41,13 @@ constexpr TextPair kSentWhenConnected = {"未连接设备，文件将在设备�
                                          "No processor is connected: the file will be sent when "
                                          "one is connected."};
 constexpr int kSentWhenConnectedMs = 5000;
+constexpr TextPair kUnreadCaption = {"读取不完整", "Incomplete read"};
+constexpr TextPair kUnreadValues = {"%d 个数值无法读取，显示的设置与机器不一致。",
+                                    "%d values could not be read: the setting shown is not in "
+                                    "step with the processor."};
+constexpr TextPair kSaveNotInStep = {"%d 个数值无法读取，设置与机器不一致。仍要保存吗?",
+                                     "%d values could not be read: the setting is not in step "
+                                     "with the processor. Save it anyway?"};
 constexpr const char* kNoSuchFile = "文件不存在！";
 constexpr const char* kOpenErrorCaption = "文件打开错误";
 
@@ -54,6 +61,13 @@ constexpr std::array<TextPair, kLinkModeCount> kModeNumbers = {{
     {"三", "3"},
     {"四", "4"},
 }};
+
+std::string WithCount(const TextPair& text, int count)
+{
+    std::string s = text.Text();
+    s.replace(s.find("%d"), 2, std::to_string(count));
+    return s;
+}
 
 int ClampMode(int mode)
 {
@@ -130,6 +144,9 @@ void DeviceModes::StoreMode(int mode, bool fromKey)
         return;
     }
     UiPort& ui = controller_.Ui();
+    if (!ConfirmNotInStep()) {
+        return;
+    }
     if (ui.AskUser(kStoreQuestion.Text() + ModeNumber(mode) + "?", kInfoCaption.Text(),
                    UiButtons::YesNo, UiIcon::Question) != UiAnswer::Yes) {
         return;
@@ -284,6 +301,9 @@ void DeviceModes::SaveModeFile()
         ui.ShowInfo(kNotConnected.Text(), kNotConnectedMs);
         return;
     }
+    if (!ConfirmNotInStep()) {
+        return;
+    }
     const std::string path = ui.AskSaveModeFile("name");
     if (path.empty()) {
         return;
@@ -369,6 +389,25 @@ bool DeviceModes::ConfirmClose()
         }
     }
     return true;
+}
+
+void DeviceModes::EndRestartNotice()
+{
+    controller_.Ui().HideInfo(kRestarting.Text());
+}
+
+void DeviceModes::TellUnreadValues(int count)
+{
+    controller_.Ui().AskUser(WithCount(kUnreadValues, count), kUnreadCaption.Text(), UiButtons::Ok,
+                             UiIcon::Warning);
+}
+
+bool DeviceModes::ConfirmNotInStep()
+{
+    const int unread = g_nUnreadValues.load();
+    return unread == 0 ||
+           controller_.Ui().AskUser(WithCount(kSaveNotInStep, unread), kUnreadCaption.Text(),
+                                    UiButtons::YesNo, UiIcon::Warning) == UiAnswer::Yes;
 }
 
 bool DeviceModes::HasUnsavedChanges() const

@@ -61,6 +61,16 @@ public:
     void MarkSaved();
     void MarkSaved(const SettingSnapshot& setting);
 
+    // A read left `count` values unread: the user is told that the setting shown is not in
+    // step with the processor.
+    void TellUnreadValues(int count);
+    // Before saving or storing a setting that is not in step (g_nUnreadValues): true when the
+    // user still wants to (always true when it is in step).
+    bool ConfirmNotInStep();
+
+    // The processor has been read again: a restart notice still showing ends now.
+    void EndRestartNotice();
+
     // After an accepted synchronisation: store into the pending mode, if any.
     void RunPendingMode();
     int PendingMode() const { return pendingMode_; }

@@ -1,6 +1,7 @@
 #include "link/controller/Synchronizer.h"
 
 #include "dsp/FullPush.h"
+#include "link/AnswerLedger.h"
 #include "link/LinkState.h"
 #include "link/LinkTrace.h"
 #include "link/Protocol.h"
@@ -8,6 +9,7 @@
 #include "model/DeviceMemory.h"
 #include "model/ReadBack.h"
 #include "model/SoundFieldGeometry.h"
+#include "model/Writer.h"
 
 #include <algorithm>
 #include <array>
@@ -17,6 +19,11 @@ namespace {
 
 constexpr int kMemoryPieceSize = 56;
 constexpr int kDeviceImagePieces = 17;
+// At most this many rounds ask again for what stays unanswered before it is told (every third
+// answer lost needs about five for a whole read).
+constexpr int kReadRepairRounds = 8;
+constexpr int kIdentificationRepairRounds = 3;
+constexpr size_t kAskBeforeGivingUp = 3;
 
 void Count(SyncResult* counts, bool sent)
 {
@@ -30,14 +37,56 @@ void Send(SyncResult* counts, std::initializer_list<int> values)
     Count(counts, SendCommand(values) == static_cast<int>(kReportSize));
 }
 
+// A request whose answer the read waits for: noted before it goes out, since its answer may
+// be read before the write returns.
+void Ask(SyncResult* counts, std::initializer_list<int> values)
+{
+    ReadLedger().Expect(BuildCommandReport(std::span<const int>(values.begin(), values.size())));
+    Send(counts, values);
+}
+
 void ReadMemoryBlock(SyncResult* counts, int address, int length)
 {
-    Send(counts, {kCmdReadBlock, address >> 8, address & 0xFF, length, -1});
+    Ask(counts, {kCmdReadBlock, address >> 8, address & 0xFF, length, -1});
 }
 
 bool LinkUsable()
 {
     return g_bConnected.load() == 1 && g_bReadThreadEnd.load() == 0;
+}
+
+// Asks again for what the ledger still misses, after the answers on their way have had the
+// pacing time to arrive, with the same pacing as every other request. A round that brings
+// nothing back ends the asking, and there are at most `rounds`. Returns how many requests stay
+// unanswered.
+int AskAgainForMissing(SyncResult& r, int rounds)
+{
+    AnswerLedger& ledger = ReadLedger();
+    const auto settle = CurrentUsbTimings().pacing;
+    WaitUsbQuiet(settle);
+    size_t before = ledger.MissingCount();
+    for (int round = 0; round < rounds && before != 0 && LinkUsable(); ++round) {
+        const std::vector<Report> missing = ledger.Missing();
+        LinkTraceF("Asking again for %zu unanswered requests\n", missing.size());
+        size_t asked = 0;
+        for (const Report& request : missing) {
+            // A processor that answers none of the first few is not asked for the rest: each
+            // would cost the pacing time.
+            if (asked >= kAskBeforeGivingUp && ledger.MissingCount() == before) {
+                break;
+            }
+            const bool sent = WriteUsbData(request) == static_cast<int>(kReportSize);
+            r.repeated += sent ? 1 : 0;
+            ++asked;
+        }
+        WaitUsbQuiet(settle);
+        const size_t after = ledger.MissingCount();
+        if (after == before) {
+            break;
+        }
+        before = after;
+    }
+    return static_cast<int>(before);
 }
 
 void ReadAll(SyncResult& r, const SyncTimings& timings, SyncWaiter& waiter)
@@ -47,13 +96,22 @@ void ReadAll(SyncResult& r, const SyncTimings& timings, SyncWaiter& waiter)
     if (r.verdict != IdentifyVerdict::Accepted) {
         return;
     }
-    Send(&r, {kCmdCurrentMode, -1});
+    AnswerLedger& ledger = ReadLedger();
+    ledger.Begin();
+    Ask(&r, {kCmdCurrentMode, -1});
     for (int mode = 0; mode < kLinkModeCount; ++mode) {
-        Send(&r, {kCmdReadModeName, 0x0F, ModeNameAddress(mode) & 0xFF, 0x28, -1});
+        Ask(&r, {kCmdReadModeName, 0x0F, ModeNameAddress(mode) & 0xFF, 0x28, -1});
     }
-    Send(&r, {kCmdDspVersion, -1});
+    Ask(&r, {kCmdDspVersion, -1});
 
     const int reads = static_cast<int>(ReadRequestList().size());
+    for (const ReadRequest& q : ReadRequestList()) {
+        Report request = MakeReport(kCmdReadParam);
+        request[3] = static_cast<uint8_t>(q.block);
+        request[4] = static_cast<uint8_t>(q.param);
+        request[5] = static_cast<uint8_t>(q.count);
+        ledger.Expect(request);
+    }
     const int accepted = RequestAllParams();
     r.sent += accepted;
     r.refused += reads - accepted;
@@ -65,10 +123,15 @@ void ReadAll(SyncResult& r, const SyncTimings& timings, SyncWaiter& waiter)
     ReadMemoryBlock(&r, Block945.Address(), static_cast<int>(Block945.Size()));
     ReadMemoryBlock(&r, Block965.Address(), static_cast<int>(Block965.Size()));
     ReadMemoryBlock(&r, Block997.Address(), static_cast<int>(Block997.Size()));
-    Send(&r, {kCmdReadMachineSettings, -1});
-    Send(&r, {kCmdReadRemoteTable, -1});
+    Ask(&r, {kCmdReadMachineSettings, -1});
+    Ask(&r, {kCmdReadRemoteTable, -1});
 
-    r.complete = r.refused == 0 && LinkUsable();
+    if (r.refused == 0) {
+        r.unread = AskAgainForMissing(r, kReadRepairRounds);
+    }
+    ledger.End();
+    g_nUnreadValues = r.unread;
+    r.complete = r.refused == 0 && r.unread == 0 && LinkUsable();
     g_bParamChanged = 0;
     waiter.WaitFor(timings.readTail);
 }
@@ -84,6 +147,9 @@ void WriteAll(SyncResult& r, const SyncTimings& timings, SyncWaiter& waiter)
     // The push's own writes are not counted one by one; a link that was closed or died on
     // the way refused them as it refused the read-backs.
     r.complete = r.refused == 0 && LinkUsable();
+    if (r.complete) {
+        g_nUnreadValues = 0; // the processor holds what the program shows
+    }
     waiter.WaitFor(timings.writeTail);
     g_bParamChanged = 0;
 }
@@ -118,11 +184,18 @@ IdentifyVerdict SendIdentification(SyncResult* counts)
 {
     // The first pass's answers are not judged: the second makes sure late or lost answers
     // of the first have arrived.
+    AnswerLedger& ledger = ReadLedger();
+    ledger.Begin();
     for (int pass = 0; pass < 2; ++pass) {
-        Send(counts, {kCmdModel, -1});
-        Send(counts, {kCmdCmdVersion, -1});
-        Send(counts, {kCmdMcuVersion, -1});
+        Ask(counts, {kCmdModel, -1});
+        Ask(counts, {kCmdCmdVersion, -1});
+        Ask(counts, {kCmdMcuVersion, -1});
     }
+    // Both answers of one request lost would judge the defaults and refuse a good processor:
+    // what did not arrive is asked for again first.
+    SyncResult repeats;
+    AskAgainForMissing(counts != nullptr ? *counts : repeats, kIdentificationRepairRounds);
+    ledger.End();
     return CheckIdentification();
 }
 

@@ -43,6 +43,10 @@ struct SyncResult
     IdentifyVerdict verdict = IdentifyVerdict::Accepted;
     int sent = 0;    // commands the transport accepted
     int refused = 0; // commands refused (link closed or dead)
+    // Read: requests asked for again because their answer was lost, and those still
+    // unanswered after that (values not read: the setting is not in step).
+    int repeated = 0;
+    int unread = 0;
     // Every command of the direction went out and the link is still usable.
     bool complete = false;
 };

@@ -5,6 +5,7 @@
 #include "model/CellRanges.h"
 #include "model/ReadBack.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace {
@@ -217,6 +218,7 @@ TEST_F(ControllerTest, RestartDropsOffAndTheArrivalReconnectsAndReadsAgain)
     ConnectAtStartup();
     ui.answers = {UiAnswer::Yes};
     const size_t mark = wire.Mark();
+    const std::ptrdiff_t logMark = static_cast<std::ptrdiff_t>(ui.log.size());
     controller->Modes().RestartProcessor();
     EXPECT_TRUE(ui.Logged("ask 您确定要将机器复位吗? \n机器复位后将自动重新启动并连接. | 提示"));
     EXPECT_TRUE(ui.Logged("info 机器正在重启…… | 20000"));
@@ -232,6 +234,14 @@ TEST_F(ControllerTest, RestartDropsOffAndTheArrivalReconnectsAndReadsAgain)
     std::vector<Report> after = wire.SentSince(mark + 1);
     EXPECT_EQ(after, ExpectedReadSync()) << ::testing::PrintToString(CommandBytes(after));
     EXPECT_TRUE(loop.TimerRunning(kPollTimerId));
+    // The notice ends once the processor has been read again, not after its 20 s.
+    const auto at = [this, logMark](const std::string& line) {
+        return std::find(ui.log.begin() + logMark, ui.log.end(), line) - ui.log.begin();
+    };
+    const auto hidden = at("hide info 机器正在重启……");
+    ASSERT_LT(hidden, static_cast<std::ptrdiff_t>(ui.log.size()));
+    EXPECT_GT(hidden, at("balloon 信息 | 设备已连接，同步中…… | 4000"));
+    EXPECT_LT(hidden, at("refresh all"));
 }
 
 TEST_F(ControllerTest, PeakSwitchOffSendsNoPollButStillRefreshesTheMusicSource)
@@ -277,7 +287,12 @@ TEST_F(ControllerTest, SyncDialogStepsItsProgressAndTimesOutWhileTheThreadGoesOn
 
     gate.Open();
     ASSERT_TRUE(FinishSync()) << "the thread ends although nothing answers";
-    EXPECT_EQ(wire.Sent().size(), 191u) << "every command still went out";
+    const SyncResult result = controller->LastSyncResult();
+    // Every command still went out; what was not answered was asked for again, but only a
+    // few times once nothing answered.
+    EXPECT_EQ(wire.Sent().size(), 191u + static_cast<size_t>(result.repeated));
+    EXPECT_EQ(result.repeated, 3);
+    EXPECT_GT(result.unread, 100);
     EXPECT_EQ(ui.CountStartingWith("close sync dialog"), 1)
         << "the late completion finds no dialog";
     EXPECT_TRUE(ui.Logged("refresh all")) << "the pages are refreshed when the thread ends";

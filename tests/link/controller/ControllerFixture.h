@@ -131,14 +131,19 @@ public:
                 return;
             }
             std::function<void(size_t)> hook;
+            std::function<void(const Report&)> reportHook;
             size_t count = 0;
             {
                 std::lock_guard lock(mutex_);
                 count = sent_.size();
                 hook = beforeWrite_;
+                reportHook = beforeReport_;
             }
             if (hook) {
                 hook(count);
+            }
+            if (reportHook) {
+                reportHook(report);
             }
             std::lock_guard lock(mutex_);
             sent_.push_back(report);
@@ -166,10 +171,18 @@ public:
         beforeWrite_ = std::move(hook);
     }
 
+    // Run before each report is written, with the report (on the writer's thread).
+    void SetBeforeReport(std::function<void(const Report&)> hook)
+    {
+        std::lock_guard lock(mutex_);
+        beforeReport_ = std::move(hook);
+    }
+
 private:
     mutable std::mutex mutex_;
     std::vector<Report> sent_;
     std::function<void(size_t)> beforeWrite_;
+    std::function<void(const Report&)> beforeReport_;
 };
 
 // Holds a writer thread until released (for faults at an exact point of a synchronisation).

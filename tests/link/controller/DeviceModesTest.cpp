@@ -607,4 +607,26 @@ TEST_F(DeviceModesTest, FileOpenedDuringASynchronisationIsPushedAfterIt)
     EXPECT_TRUE(EndsWith(wire.Sent(), ExpectedPush(path)));
 }
 
+// Closing while a mode file is being sent: the window stays until the whole file and its
+// read-backs are out, then the farewell goes last; nothing is left half written.
+TEST_F(DeviceModesTest, ClosingDuringAModeFileLoadFinishesTheLoadFirst)
+{
+    auto processor = AddProcessor();
+    ConnectAtStartup();
+    const std::string path = MakeModeFile("Load.W6v9");
+    const std::vector<Report> push = ExpectedPush(path);
+    const size_t mark = wire.Mark();
+    ASSERT_TRUE(controller->Modes().LoadModeFileNamed(path));
+    bool closed = false;
+    ASSERT_TRUE(controller->ShutdownInBackground([&closed] { closed = true; }))
+        << "a running load is waited for";
+    ASSERT_TRUE(loop.RunUntil([&] { return closed; }, 20s));
+    std::vector<Report> sent = wire.SentSince(mark);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back()[1], kCmdFarewell);
+    sent.pop_back();
+    EXPECT_TRUE(EndsWith(sent, push)) << ::testing::PrintToString(CommandBytes(sent));
+    EXPECT_EQ(processor->State().working.memory[3], 0x42);
+}
+
 } // namespace
