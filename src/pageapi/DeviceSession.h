@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+class AbListening;
+class EditHistory;
 class UiPort;
 
 class DeviceSession
@@ -71,6 +73,10 @@ public:
 
     // The setting differs from what was last stored in a mode, saved to a file or read back.
     virtual bool HasUnsavedChanges() const { return false; }
+    // The edit history of the setting (undo and redo); nullptr when there is none.
+    virtual EditHistory* History() { return nullptr; }
+    // A/B listening between the setting and a second one; nullptr when there is none.
+    virtual AbListening* Ab() { return nullptr; }
 
     // The main window is closing: false keeps the program running (Cancel in the prompt).
     virtual bool ConfirmClose() = 0;
