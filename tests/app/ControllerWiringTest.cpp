@@ -869,3 +869,18 @@ TEST_F(HistoryInShell, CompareWithFileListsTheDifferencesByPageAndOpensTheirPage
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->Tree()->topLevelItemCount(), 0);
 }
+
+// A recall reads another setting: neither side of A/B is what the processor holds, so A/B ends.
+TEST_F(HistoryInShell, ARecallEndsAb)
+{
+    ASSERT_TRUE(WaitSettled());
+    QToolButton* ab = frame_->Ribbon()->AbButton();
+    QTest::mouseClick(ab, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ab->text() == "A"; }, 3000));
+    answer_ = UiAnswer::Yes;
+    QTest::keyClick(frame_.get(), Qt::Key_F1);
+    ASSERT_TRUE(WaitSettled(2));
+    frame_->UpdateStatus();
+    EXPECT_FALSE(frame_->Session().Ab()->Active());
+    EXPECT_EQ(ab->text(), QString("A/B"));
+}
