@@ -49,7 +49,7 @@ const char* const kModeNumbersZh[] = {"模式一", "模式二", "模式三", "�
 const char* const kModeNumbersEn[] = {"Mode1", "Mode2", "Mode3", "Mode4"};
 } // namespace
 
-CMainFrame::CMainFrame(AppSettings& settings, SessionFactory sessionFactory, QWidget* parent)
+CMainFrame::CMainFrame(AppSettings& settings, const SessionFactory& sessionFactory, QWidget* parent)
     : QMainWindow(parent), settings_(settings)
 {
     setObjectName("CMainFrame");

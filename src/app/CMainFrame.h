@@ -32,7 +32,7 @@ public:
     using SessionFactory = std::function<std::unique_ptr<DeviceSession>(UiPort& ui)>;
 
     // An empty factory gives a session without a processor.
-    explicit CMainFrame(AppSettings& settings, SessionFactory sessionFactory = {},
+    explicit CMainFrame(AppSettings& settings, const SessionFactory& sessionFactory = {},
                         QWidget* parent = nullptr);
     ~CMainFrame() override;
 

@@ -69,7 +69,7 @@ CPlaceholderPage::CPlaceholderPage(PageKind kind, QWidget* parent)
     layout->addWidget(title_);
     layout->addWidget(note_);
     layout->addStretch(2);
-    Relabel();
+    CPlaceholderPage::Relabel();
 }
 
 void CPlaceholderPage::Relabel()
@@ -108,7 +108,7 @@ CPlaceholderTool::CPlaceholderTool(ToolKind kind, QWidget* parent)
     note_->setAlignment(Qt::AlignCenter);
     layout->addWidget(note_);
     resize(420, 240);
-    Relabel();
+    CPlaceholderTool::Relabel();
 }
 
 void CPlaceholderTool::Relabel()

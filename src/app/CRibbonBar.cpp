@@ -176,7 +176,8 @@ CRibbonBar::CRibbonBar(Providers providers, QWidget* parent)
         b->setIconSize(QSize(16, 16));
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         b->setEnabled(false);
-        connect(b, &QToolButton::clicked, this, [this, id] { emit CommandTriggered(id); });
+        connect(b, &QToolButton::clicked, this,
+                [this, command = id] { emit CommandTriggered(command); });
         topRow->addWidget(b);
         *button = b;
     }
