@@ -71,6 +71,9 @@ public:
 
     // The setting differs from what was last stored in a mode, saved to a file or read back.
     virtual bool HasUnsavedChanges() const { return false; }
+    // The last read could not get every value: the setting shown is not in step with the
+    // processor until it is read or written whole.
+    virtual bool NotInStep() const { return false; }
 
     // The main window is closing: false keeps the program running (Cancel in the prompt).
     virtual bool ConfirmClose() = 0;
