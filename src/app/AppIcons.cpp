@@ -150,6 +150,29 @@ void DrawGlyph(QPainter& p, Glyph glyph, const QColor& c)
         p.drawLine(QPointF(48, 16), QPointF(16, 48));
         break;
     }
+    case Glyph::Undo:
+    case Glyph::Redo: {
+        // A hooked arrow pointing back (undo) or on (redo).
+        const bool back = glyph == Glyph::Undo;
+        p.save();
+        if (!back) {
+            p.translate(64, 0);
+            p.scale(-1, 1);
+        }
+        QPainterPath hook;
+        hook.moveTo(14, 26);
+        hook.lineTo(40, 26);
+        hook.cubicTo(58, 26, 58, 52, 40, 52);
+        hook.lineTo(26, 52);
+        p.drawPath(hook);
+        QPainterPath head;
+        head.moveTo(24, 14);
+        head.lineTo(12, 26);
+        head.lineTo(24, 38);
+        p.drawPath(head);
+        p.restore();
+        break;
+    }
     }
 }
 } // namespace

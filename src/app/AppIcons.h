@@ -16,7 +16,9 @@ enum class Glyph
     PhoneRemote,
     Language,
     About,
-    Exit
+    Exit,
+    Undo,
+    Redo,
 };
 
 QIcon AppIcon();

@@ -36,6 +36,10 @@ QToolButton[sideButton="true"] {
 QToolButton[sideButton="true"]:hover { background: rgba(255, 255, 255, 30);
     border-color: rgba(255, 255, 255, 60); }
 QToolButton[sideButton="true"]:pressed { background: rgba(0, 0, 0, 40); }
+/* Undo, redo and A/B beside the File button: narrow, so the top row fits a small screen. */
+QToolButton[quickButton="true"] { padding: 2px 4px; }
+QToolButton[quickButton="true"]:checked { background: rgba(255, 255, 255, 70);
+    border-color: rgba(255, 255, 255, 110); font-weight: 600; }
 
 QStackedWidget#ribbonBody {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fbfcfe, stop:1 #e8eef6);

@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/AppText.h"
 #include "app/CAboutDlg.h"
+#include "app/CCompareDlg.h"
 #include "app/CInfoDlg.h"
 #include "app/CPhoneRemoteDlg.h"
 #include "app/CPlaceholderPage.h"
@@ -12,14 +13,20 @@
 #include "app/QtTranslations.h"
 #include "app/WindowPause.h"
 #include "app/WindowPlacement.h"
+#include "files/ModeFile.h"
+#include "history/AbListening.h"
+#include "history/EditHistory.h"
 #include "i18n/DialogTexts.h"
 #include "link/controller/UiPort.h"
+#include "model/Outputs.h"
 #include "pageapi/OutputGroup.h"
 
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <sstream>
 
 namespace {
 void WindowThreadPause(int ms)
@@ -279,6 +286,9 @@ void CKW4620v13View::SwitchLanguage()
             tool->Relabel();
         }
     }
+    if (compare_) {
+        compare_->Relabel();
+    }
     if (CPageBase* page = CurrentPage()) {
         page->Relabel();
         host_->UpdatePageMinimum();
@@ -334,7 +344,199 @@ void CKW4620v13View::OnCommand(int id)
     case kLanguage:
         SwitchLanguage();
         break;
+    case kAbSwitch:
+        SwitchAb();
+        break;
+    case kAbFromFile:
+        BeginAbFromFile();
+        break;
+    case kAbEnd:
+        EndAb();
+        break;
+    case kCompare:
+        CompareWithFile();
+        break;
+    case kUndo:
+        Undo();
+        break;
+    case kRedo:
+        Redo();
+        break;
     default:
+        break;
+    }
+}
+
+bool CKW4620v13View::Undo()
+{
+    EditHistory* history = session_.History();
+    if (!history || !history->Undo()) {
+        return false;
+    }
+    RefreshAll();
+    UpdateUndoRedo();
+    emit StatusChanged();
+    return true;
+}
+
+bool CKW4620v13View::Redo()
+{
+    EditHistory* history = session_.History();
+    if (!history || !history->Redo()) {
+        return false;
+    }
+    RefreshAll();
+    UpdateUndoRedo();
+    emit StatusChanged();
+    return true;
+}
+
+void CKW4620v13View::UpdateUndoRedo()
+{
+    EditHistory* history = session_.History();
+    const int language = AppLanguage();
+    const auto title = [language](const StepTitle& t) {
+        return QString::fromStdString(t.Text(language));
+    };
+    ribbon_.ShowUndoRedo(history ? title(history->UndoTitle()) : QString(),
+                         history ? title(history->RedoTitle()) : QString());
+    const AbListening* ab = session_.Ab();
+    ribbon_.ShowAb(ab && ab->Active(), ab && ab->Hearing() == AbSide::B);
+}
+
+void CKW4620v13View::SwitchAb()
+{
+    AbListening* ab = session_.Ab();
+    EditHistory* history = session_.History();
+    if (!ab) {
+        return;
+    }
+    if (history && history->InStep()) {
+        // The click that asked is still a step of the history: switch once it has ended.
+        QTimer::singleShot(10, this, &CKW4620v13View::SwitchAb);
+        return;
+    }
+    if (!ab->Active()) {
+        if (history) {
+            history->Flush();
+        }
+        ab->Begin();
+    } else {
+        ab->Switch(history);
+        RefreshAll();
+    }
+    UpdateUndoRedo();
+    emit StatusChanged();
+}
+
+void CKW4620v13View::BeginAbFromFile()
+{
+    const std::string path = ui_.AskOpenModeFile();
+    if (!path.empty()) {
+        BeginAbFromFile(path);
+    }
+}
+
+void CKW4620v13View::BeginAbFromFile(const std::string& path)
+{
+    AbListening* ab = session_.Ab();
+    ModeSetting file;
+    // A file that cannot be read says so (the file message boxes) and begins nothing.
+    if (!ab || !ReadModeFileSetting(path, file).Ok()) {
+        return;
+    }
+    if (EditHistory* history = session_.History()) {
+        history->Flush();
+    }
+    if (ab->Active() && ab->Hearing() == AbSide::B) {
+        ab->Switch(session_.History()); // back to A: the file replaces B
+        RefreshAll();
+    }
+    ab->Begin(SnapshotWithModeSetting(CaptureSetting(), file));
+    UpdateUndoRedo();
+    emit StatusChanged();
+}
+
+void CKW4620v13View::EndAb()
+{
+    if (AbListening* ab = session_.Ab()) {
+        ab->End();
+    }
+    UpdateUndoRedo();
+}
+
+void CKW4620v13View::CompareWithFile()
+{
+    const std::string path = ui_.AskOpenModeFile();
+    if (!path.empty()) {
+        CompareWithFile(path);
+    }
+}
+
+CCompareDlg* CKW4620v13View::CompareWithFile(const std::string& path)
+{
+    ModeSetting file;
+    if (!ReadModeFileSetting(path, file).Ok()) {
+        return nullptr;
+    }
+    if (compare_) {
+        compare_->close();
+    }
+    compare_ =
+        new CCompareDlg(QString::fromStdString(path), CompareWithModeSetting(file), window());
+    compare_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(compare_, &CCompareDlg::SettingChosen, this,
+            [this](const Setting* s) { ShowSettingPage(*s); });
+    compare_->show();
+    return compare_;
+}
+
+void CKW4620v13View::ShowSettingPage(const Setting& setting)
+{
+    std::vector<std::string> parts;
+    std::stringstream in(setting.name);
+    for (std::string part; std::getline(in, part, '.');) {
+        parts.push_back(part);
+    }
+    const bool efx = parts.size() > 1 && parts[0] == "eq" &&
+                     (parts[1].starts_with("echo") || parts[1].starts_with("reverb"));
+    switch (GroupOfSetting(setting)) {
+    case CompareGroup::Inputs:
+    case CompareGroup::Master:
+        ribbon_.SelectCategory(CRibbonBar::Input);
+        ShowPage(efx ? PageKind::Efx : PageKind::Music);
+        break;
+    case CompareGroup::Outputs: {
+        int group = -1;
+        const auto& outputs = AllOutputs();
+        for (size_t i = 0; i < outputs.size() && group < 0; ++i) {
+            for (const std::string& part : parts) {
+                if (part == outputs[i].name) {
+                    group = outputs[i].pageKind;
+                }
+            }
+        }
+        ribbon_.SelectCategory(CRibbonBar::Output);
+        ShowPage(PageKind::Output, group);
+        break;
+    }
+    case CompareGroup::Delay:
+        ribbon_.SelectCategory(CRibbonBar::Output);
+        ShowPage(PageKind::Delay);
+        break;
+    case CompareGroup::Compressor:
+        ribbon_.SelectCategory(CRibbonBar::Output);
+        ShowPage(PageKind::Comp);
+        break;
+    case CompareGroup::SoundField:
+        ribbon_.SelectCategory(CRibbonBar::Output);
+        ShowPage(PageKind::SoundField);
+        break;
+    case CompareGroup::Features:
+        OpenToolWindow(ToolKind::Features);
+        break;
+    case CompareGroup::NoiseGate:
+        OnNoiseGateKey();
         break;
     }
 }

@@ -14,7 +14,9 @@
 #include <array>
 
 class AppSettings;
+class CCompareDlg;
 class CInfoDlg;
+struct Setting;
 class CPhoneRemoteDlg;
 class PhoneRemote;
 class CRibbonBar;
@@ -78,6 +80,29 @@ public:
     void OnOpenKey() override;
     void OnSaveKey() override;
     void OnRibbonKey() override;
+    void OnUndoKey() override { Undo(); }
+    void OnRedoKey() override { Redo(); }
+
+    // Takes the last step of the history back, or does it again; the pages, the ribbon and
+    // the tool windows redraw. False when there was nothing to do.
+    bool Undo();
+    bool Redo();
+    // The ribbon's undo and redo buttons from the history (the idle update), and its A/B
+    // button.
+    void UpdateUndoRedo();
+
+    // A/B listening: the first switch begins it with the setting now as B; later ones switch
+    // the processor to the other side. Deferred until the click's history step has ended.
+    void SwitchAb();
+    // A/B with a mode file as B (after the open dialog); ends it keeping the side heard.
+    void BeginAbFromFile();
+    void BeginAbFromFile(const std::string& path);
+    void EndAb();
+    // "与文件比较…": asks for a file and shows how the setting differs from it.
+    void CompareWithFile();
+    CCompareDlg* CompareWithFile(const std::string& path);
+    // The page or tool window that shows a setting.
+    void ShowSettingPage(const Setting& setting);
 
 signals:
     void LanguageSwitched();
@@ -107,4 +132,5 @@ private:
     QPointer<CPhoneRemoteDlg> remoteDlg_;
     std::array<QPointer<CToolWindowBase>, kToolKindCount> tools_{};
     QPointer<CToolWindowBase> noiseGate_;
+    QPointer<CCompareDlg> compare_;
 };

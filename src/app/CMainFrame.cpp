@@ -6,15 +6,18 @@
 #include "app/CKW4620v13View.h"
 #include "app/CRibbonBar.h"
 #include "app/FileMessageBoxes.h"
+#include "app/HistoryRecorder.h"
 #include "app/QtLinkUi.h"
 #include "app/QtTranslations.h"
 #include "app/QtUiPort.h"
 #include "app/ShortcutFilter.h"
 #include "files/FileFolders.h"
+#include "history/EditHistory.h"
 #include "i18n/DialogTexts.h"
 #include "link/LinkState.h"
 #include "link/LinkUi.h"
 #include "model/ParamStore.h"
+#include "pageapi/PageRegistry.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,6 +30,21 @@
 #include <algorithm>
 
 namespace {
+// Edits in the machine-settings and remote-control windows (and their own dialogs) are
+// applied with their Apply buttons and stay outside the history.
+bool OutsideHistory(QWidget* widget)
+{
+    for (QWidget* w = widget->window(); w;
+         w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
+        if (auto* tool = dynamic_cast<CToolWindowBase*>(w)) {
+            if (tool->Kind() == ToolKind::MachineSettings || tool->Kind() == ToolKind::Remote) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 const char* const kModeNumbersZh[] = {"模式一", "模式二", "模式三", "模式四"};
 const char* const kModeNumbersEn[] = {"Mode1", "Mode2", "Mode3", "Mode4"};
 } // namespace
@@ -96,6 +114,14 @@ CMainFrame::CMainFrame(AppSettings& settings, SessionFactory sessionFactory, QWi
 
     filter_ = std::make_unique<ShortcutFilter>(*view_);
     qApp->installEventFilter(filter_.get());
+    if (EditHistory* history = session_->History()) {
+        // The history starts from the start-up setting.
+        history->Clear();
+        recorder_ = std::make_unique<HistoryRecorder>(
+            *history, [this](QWidget* w) { return BelongsHere(w); },
+            [](QWidget* w) { return OutsideHistory(w); });
+        qApp->installEventFilter(recorder_.get());
+    }
 
     connect(view_, &CKW4620v13View::StatusChanged, this, &CMainFrame::UpdateStatus);
     connect(view_, &CKW4620v13View::LanguageSwitched, this, &CMainFrame::UpdateMinimumWidth);
@@ -121,6 +147,9 @@ CMainFrame::~CMainFrame()
         view_->CloseToolWindows();
     }
     qApp->removeEventFilter(filter_.get());
+    if (recorder_) {
+        qApp->removeEventFilter(recorder_.get());
+    }
     ui_->SetView(nullptr);
 }
 
@@ -212,6 +241,7 @@ void CMainFrame::UpdateStatus()
     }
 
     view_->UpdateRibbonBoxes();
+    view_->UpdateUndoRedo();
 
     box1121_->setText(PairText("均衡旁路", "Bypass"));
     button1122_->setText(PairText("重置均衡", "Reset EQ"));
@@ -223,6 +253,17 @@ void CMainFrame::UpdateStatus()
     if (box1121_->isChecked() != bypass) {
         box1121_->setChecked(bypass);
     }
+}
+
+bool CMainFrame::BelongsHere(QWidget* widget) const
+{
+    for (QWidget* w = widget->window(); w;
+         w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
+        if (w == this) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void CMainFrame::ActivateFromOtherInstance()

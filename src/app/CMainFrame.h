@@ -17,6 +17,7 @@ class AppSettings;
 class CKW4620v13View;
 class CRibbonBar;
 class FileMessageBoxes;
+class HistoryRecorder;
 class QtLinkUi;
 class QtUiPort;
 class ShortcutFilter;
@@ -40,6 +41,8 @@ public:
     QtUiPort& Ui() const { return *ui_; }
     DeviceSession& Session() const { return *session_; }
     QtLinkUi& LinkHooks() const { return *linkUi_; }
+    // Marks the steps of the edit history from the user's input (nullptr without one).
+    HistoryRecorder* Recorder() const { return recorder_.get(); }
 
     QLabel* Pane120() const { return pane120_; }
     QLabel* Pane121() const { return pane121_; }
@@ -64,10 +67,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
     bool event(QEvent* event) override;
 
 private:
     void BuildStatusBar();
+    // The widget is in the frame or in a window opened from it.
+    bool BelongsHere(QWidget* widget) const;
     void SetPaneColour(QLabel* pane, const QColor& colour);
     // The least width that shows the ribbon and the status bar uncut (it depends on the
     // language); the height follows from the layouts.
@@ -83,6 +89,7 @@ private:
     CRibbonBar* ribbon_ = nullptr;
     CKW4620v13View* view_ = nullptr;
     std::unique_ptr<ShortcutFilter> filter_;
+    std::unique_ptr<HistoryRecorder> recorder_;
     QLabel* pane120_ = nullptr;
     QLabel* pane121_ = nullptr;
     QLabel* changedPane_ = nullptr;

@@ -162,6 +162,39 @@ CRibbonBar::CRibbonBar(Providers providers, QWidget* parent)
     appButton_->setMenu(appMenu_);
     connect(appMenu_, &QMenu::aboutToShow, this, &CRibbonBar::FillAppMenu);
     topRow->addWidget(appButton_);
+    topRow->addSpacing(4);
+    // Undo and redo, where a ribbon keeps its quick commands.
+    for (const auto& [id, glyph, button] : {std::tuple{RibbonId::kUndo, Glyph::Undo, &undo_},
+                                            std::tuple{RibbonId::kRedo, Glyph::Redo, &redo_}}) {
+        auto* b = new QToolButton(top);
+        SetId(b, id);
+        b->setProperty("sideButton", true);
+        b->setProperty("quickButton", true);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setIcon(GlyphIcon(glyph, kSideGlyphColour));
+        b->setIconSize(QSize(16, 16));
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        b->setEnabled(false);
+        connect(b, &QToolButton::clicked, this, [this, id] { emit CommandTriggered(id); });
+        topRow->addWidget(b);
+        *button = b;
+    }
+    // A/B listening: a click begins and then switches; the File menu holds the rest.
+    ab_ = new QToolButton(top);
+    ab_->setObjectName("abButton");
+    SetId(ab_, RibbonId::kAbSwitch);
+    ab_->setProperty("sideButton", true);
+    ab_->setProperty("quickButton", true);
+    ab_->setAutoRaise(true);
+    ab_->setFocusPolicy(Qt::NoFocus);
+    ab_->setCheckable(true);
+    ab_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    connect(ab_, &QToolButton::clicked, this, [this] {
+        ab_->setChecked(abHearingB_); // the view decides what is heard
+        emit CommandTriggered(RibbonId::kAbSwitch);
+    });
+    topRow->addWidget(ab_);
     topRow->addSpacing(8);
 
     for (int c = 0; c < 2; ++c) {
@@ -428,6 +461,12 @@ void CRibbonBar::FillAppMenu()
         connect(a, &QAction::triggered, this, [this, path] { emit RecentFileChosen(path); });
     }
     appMenu_->addSeparator();
+    addCommand(RibbonText(IDC_RIBBON_COMPARE), RibbonId::kCompare, Glyph::Open);
+    addCommand(RibbonText(IDC_RIBBON_AB_FILE), RibbonId::kAbFromFile, Glyph::Open);
+    if (abActive_) {
+        addCommand(RibbonText(IDC_RIBBON_AB_END), RibbonId::kAbEnd, Glyph::Exit);
+    }
+    appMenu_->addSeparator();
     addCommand(PairText("退出(&X)", "Exit(&X)"), RibbonId::kExit, Glyph::Exit);
     appMenu_->setMinimumWidth(300);
 }
@@ -526,6 +565,33 @@ QString CRibbonBar::MusicSourceCaption() const
     return musicSourceCaption_;
 }
 
+void CRibbonBar::ShowUndoRedo(const QString& undoTitle, const QString& redoTitle)
+{
+    undoTitle_ = undoTitle;
+    redoTitle_ = redoTitle;
+    const auto show = [](QToolButton* b, int caption, const QString& title, const char* keys) {
+        const QString text = RibbonText(caption);
+        b->setText(text);
+        b->setEnabled(!title.isEmpty());
+        b->setToolTip(title.isEmpty() ? text : text + " " + title + " (" + keys + ")");
+    };
+    show(undo_, IDC_RIBBON_UNDO, undoTitle, "Ctrl+Z");
+    show(redo_, IDC_RIBBON_REDO, redoTitle, "Ctrl+Y");
+}
+
+void CRibbonBar::ShowAb(bool active, bool hearingB)
+{
+    abActive_ = active;
+    abHearingB_ = active && hearingB;
+    ab_->setText(!active    ? QStringLiteral("A/B")
+                 : hearingB ? QStringLiteral("B")
+                            : QStringLiteral("A"));
+    ab_->setChecked(abHearingB_);
+    ab_->setToolTip(RibbonText(!active    ? IDC_RIBBON_AB_BEGIN
+                               : hearingB ? IDC_RIBBON_AB_HEARING_B
+                                          : IDC_RIBBON_AB_HEARING_A));
+}
+
 void CRibbonBar::Relabel()
 {
     appButton_->setText(PairText("文件", "File"));
@@ -554,6 +620,8 @@ void CRibbonBar::Relabel()
     musicSourceCaption_.clear();
     SetMusicSourceCaption(PanelCaption(4));
     collapse_->setToolTip(RibbonText(collapsed_ ? IDC_RIBBON_EXPAND : IDC_RIBBON_COLLAPSE));
+    ShowUndoRedo(undoTitle_, redoTitle_);
+    ShowAb(abActive_, abHearingB_);
 }
 
 void CRibbonBar::SetCollapsed(bool collapsed)

@@ -34,6 +34,12 @@ inline constexpr int kPhoneRemote = 32920; // the room remote's window (our own 
 inline constexpr int kLanguage = 32805;
 inline constexpr int kLoadModeFirst = 32910; // ..32913
 inline constexpr int kSaveModeFirst = 32914; // ..32917
+inline constexpr int kUndo = 32930;
+inline constexpr int kRedo = 32931;
+inline constexpr int kAbSwitch = 32932;   // A/B: begin (B is the setting now), then switch
+inline constexpr int kAbFromFile = 32933; // A/B with a mode file as B
+inline constexpr int kAbEnd = 32934;      // A/B ends, keeping the side heard
+inline constexpr int kCompare = 32935;    // compare the setting with a mode file
 } // namespace RibbonId
 
 class CRibbonPanel : public QFrame
@@ -114,6 +120,16 @@ public:
     // Finds a control of either copy by its command id.
     QWidget* FindCommand(int id) const;
 
+    // The undo and redo buttons beside the file button: enabled with a tooltip naming the
+    // step ("Undo Main EQ band 3"), or disabled with their bare caption for an empty title.
+    void ShowUndoRedo(const QString& undoTitle, const QString& redoTitle);
+    QToolButton* UndoButton() const { return undo_; }
+    QToolButton* RedoButton() const { return redo_; }
+    // The A/B button: "A/B" while not listening, otherwise the side heard ("A", "B"), with
+    // a tooltip saying what a click does. The File menu takes B from a file or ends A/B.
+    void ShowAb(bool active, bool hearingB);
+    QToolButton* AbButton() const { return ab_; }
+
     // A collapsed ribbon shows only its top row (file button, tabs, side buttons), so the page
     // gets the height of the panels. Clicking a tab expands it again.
     bool IsCollapsed() const { return collapsed_; }
@@ -151,6 +167,13 @@ private:
     Providers providers_;
     int active_ = Input;
     QToolButton* appButton_ = nullptr;
+    QToolButton* undo_ = nullptr;
+    QToolButton* redo_ = nullptr;
+    QToolButton* ab_ = nullptr;
+    bool abActive_ = false;
+    bool abHearingB_ = false;
+    QString undoTitle_;
+    QString redoTitle_;
     QMenu* appMenu_ = nullptr;
     std::array<QToolButton*, 2> tabs_{};
     std::array<QToolButton*, 6> side_{};

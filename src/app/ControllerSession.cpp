@@ -18,12 +18,39 @@ ControllerOptions WithWindowPause(ControllerOptions options)
 
 ControllerSession::ControllerSession(UiPort& ui, WatcherFactory watcherFactory,
                                      ControllerOptions options)
-    : DisconnectedSession(ui), watcherFactory_(std::move(watcherFactory)),
-      controller_(
-          std::make_unique<ConnectionController>(loop_, ui, WithWindowPause(std::move(options))))
+    : DisconnectedSession(ui), watcherFactory_(std::move(watcherFactory))
 {
+    options = WithWindowPause(std::move(options));
+    options.settingEvents = [this](SettingEvent event, const std::string& path) {
+        OnSettingEvent(event, path);
+    };
+    controller_ = std::make_unique<ConnectionController>(loop_, ui, std::move(options));
     // The controller's thread is the window thread: what it hands over is queued.
     SetUsbWritesQueued(true);
+}
+
+void ControllerSession::OnSettingEvent(SettingEvent event, const std::string& path)
+{
+    switch (event) {
+    case SettingEvent::FileLoading:
+        history_.BeginStep(StepKind::Gesture, FileLoadTitle(path));
+        break;
+    case SettingEvent::FileLoaded:
+        history_.EndStep();
+        break;
+    case SettingEvent::Synchronising:
+        history_.Suspend();
+        break;
+    case SettingEvent::ReadAccepted:
+    case SettingEvent::SyncRefused:
+        // The setting is the processor's again: neither side of A/B is what it holds.
+        ab_.End();
+        history_.Clear();
+        break;
+    case SettingEvent::WriteAccepted:
+        history_.Rebase();
+        break;
+    }
 }
 
 ControllerSession::~ControllerSession()

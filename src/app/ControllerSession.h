@@ -56,6 +56,10 @@ public:
     DeviceWatcher* Watcher() const { return watcher_.get(); }
 
 private:
+    // File loads are steps of the history; a read starts a new one, a push's read-backs are
+    // the processor's values.
+    void OnSettingEvent(SettingEvent event, const std::string& path);
+
     WatcherFactory watcherFactory_;
     QtControllerLoop loop_;
     std::unique_ptr<ConnectionController> controller_;

@@ -1,6 +1,8 @@
 #pragma once
 // The shell's stand-in session; the interface itself is shared with the pages.
 
+#include "history/AbListening.h"
+#include "history/EditHistory.h"
 #include "pageapi/DeviceSession.h"
 
 // No connection controller: the link state is shown as the link left it, and every command
@@ -34,6 +36,12 @@ public:
     void RestartProcessor() override {}
     bool ConfirmClose() override { return true; }
     void Shutdown() override {}
+    EditHistory* History() override { return &history_; }
+    AbListening* Ab() override { return &ab_; }
+
+protected:
+    EditHistory history_;
+    AbListening ab_;
 
 private:
     UiPort& ui_;

@@ -1,6 +1,7 @@
 #include "app/PhoneRemote.h"
 
 #include "app/AppText.h"
+#include "history/EditHistory.h"
 #include "pageapi/DeviceSession.h"
 #include "remote/TokenFile.h"
 
@@ -29,6 +30,19 @@ public:
     {
         session_.StoreModeFromPhone(mode);
         return {};
+    }
+    // A phone's request is one step of the window's edit history: Ctrl+Z on the PC takes it
+    // back.
+    void ApplyEdit(const std::function<void()>& apply) override
+    {
+        EditHistory* history = session_.History();
+        if (history) {
+            history->BeginStep(StepKind::Gesture);
+        }
+        apply();
+        if (history) {
+            history->EndStep();
+        }
     }
     void Changed() override
     {

@@ -167,6 +167,19 @@ bool ShortcutFilter::HandlePress(const QKeyEvent& event)
     if (event.modifiers() & Qt::AltModifier) {
         return false;
     }
+    // Undo and redo of the setting; a text field keeps them for its own text. Ctrl+Z is not
+    // also the music mute letter.
+    if ((event.modifiers() & Qt::ControlModifier) && (k == Qt::Key_Z || k == Qt::Key_Y)) {
+        if (FocusTakesText()) {
+            return false;
+        }
+        if (k == Qt::Key_Y || (event.modifiers() & Qt::ShiftModifier)) {
+            target_.OnRedoKey();
+        } else {
+            target_.OnUndoKey();
+        }
+        return true;
+    }
     if (!FocusTakesText()) {
         switch (k) {
         case Qt::Key_Q:

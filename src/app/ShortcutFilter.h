@@ -27,6 +27,9 @@ public:
     virtual void OnSaveKey() = 0;
     // Ctrl+Shift+F1: collapse or expand the ribbon (Ctrl+F1 alone stores mode 1).
     virtual void OnRibbonKey() {}
+    // Ctrl+Z; Ctrl+Shift+Z and Ctrl+Y.
+    virtual void OnUndoKey() {}
+    virtual void OnRedoKey() {}
 };
 
 class ShortcutFilter : public QObject

@@ -17,12 +17,22 @@ enum DialogId : int
     IDD_DIALOG_NG = 423,     // noise gate settings
     IDD_FEATURES = 457,      // features
     IDD_PHONE_REMOTE = 470,  // the room remote (our own id)
+    IDD_COMPARE = 471,       // compare with file (our own id)
 };
 
 // Ribbon (128): the tool tip of the button that collapses or expands the panels.
 inline constexpr int IDC_RIBBON_COLLAPSE = 1601; // "折叠功能区 (Ctrl+Shift+F1)"
 inline constexpr int IDC_RIBBON_EXPAND = 1602;   // "展开功能区 (Ctrl+Shift+F1)"
 inline constexpr int IDC_RIBBON_PHONE = 1603;    // "手机遥控" / "Phone remote"
+inline constexpr int IDC_RIBBON_UNDO = 1604;     // "撤销"
+inline constexpr int IDC_RIBBON_REDO = 1605;     // "重做"
+// A/B listening: the button's tooltips and menu, and the file menu's comparison.
+inline constexpr int IDC_RIBBON_AB_BEGIN = 1606;     // "A/B 对比：记下当前设置为 B"
+inline constexpr int IDC_RIBBON_AB_HEARING_A = 1607; // "正在听 A（当前设置），点击听 B"
+inline constexpr int IDC_RIBBON_AB_HEARING_B = 1608; // "正在听 B，点击听 A"
+inline constexpr int IDC_RIBBON_AB_FILE = 1609;      // "A/B 对比：以文件为 B…"
+inline constexpr int IDC_RIBBON_AB_END = 1610;       // "结束 A/B（保留正在听的设置）"
+inline constexpr int IDC_RIBBON_COMPARE = 1611; // "与文件比较…" / "Compare with file…"
 
 // The usual dialog buttons.
 inline constexpr int IDC_DIALOG_OK = 1;
@@ -66,3 +76,13 @@ inline constexpr int IDC_PHONE_ADDRESS = 1703;  // "地址:" / "Address:"
 inline constexpr int IDC_PHONE_SCAN = 1704;     // the pairing hint under the QR code
 inline constexpr int IDC_PHONE_CLIENTS = 1705;  // "已连接的手机:" / "Connected phones:"
 inline constexpr int IDC_PHONE_NEW_CODE = 1706; // "新配对码" / "New pairing code"
+
+// Compare with file (471): this program's own control ids; the close button is IDC_DIALOG_OK.
+inline constexpr int IDC_COMPARE_SETTING = 1801; // "设置" / "Setting" (column)
+inline constexpr int IDC_COMPARE_CURRENT = 1802; // "当前" / "Current" (column)
+inline constexpr int IDC_COMPARE_FILE = 1803;    // "文件" / "File" (column)
+inline constexpr int IDC_COMPARE_SAME = 1804;    // "当前设置与文件相同。"
+inline constexpr int IDC_COMPARE_HINT = 1805;    // "点击一行打开它的页面。"
+// 1811..1818: the groups, in the order of CompareGroup (inputs, master volumes, outputs,
+// delay, compressor, sound field, features, noise gate).
+inline constexpr int IDC_COMPARE_GROUP_FIRST = 1811;

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+class AbListening;
+class EditHistory;
 class UiPort;
 
 class DeviceSession
@@ -74,6 +76,10 @@ public:
     // The last read could not get every value: the setting shown is not in step with the
     // processor until it is read or written whole.
     virtual bool NotInStep() const { return false; }
+    // The edit history of the setting (undo and redo); nullptr when there is none.
+    virtual EditHistory* History() { return nullptr; }
+    // A/B listening between the setting and a second one; nullptr when there is none.
+    virtual AbListening* Ab() { return nullptr; }
 
     // The main window is closing: false keeps the program running (Cancel in the prompt).
     virtual bool ConfirmClose() = 0;

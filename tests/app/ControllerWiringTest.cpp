@@ -4,16 +4,19 @@
 #include "app/AppFixture.h"
 #include "app/AppSettings.h"
 #include "app/AppText.h"
+#include "app/CCompareDlg.h"
 #include "app/CInfoDlg.h"
 #include "app/CKW4620v13View.h"
 #include "app/CMainFrame.h"
 #include "app/CRibbonBar.h"
 #include "app/ControllerSession.h"
+#include "app/HistoryRecorder.h"
 #include "app/QtUiPort.h"
 #include "app/WindowPause.h"
 #include "dsp/Dynamics.h"
 #include "files/FileMessages.h"
 #include "files/ModeFile.h"
+#include "history/EditHistory.h"
 #include "link/LinkState.h"
 #include "link/Protocol.h"
 #include "link/UsbTransport.h"
@@ -22,6 +25,8 @@
 #include "link/emulator/VirtualHidBus.h"
 #include "model/ParamIds.h"
 #include "model/ParamStore.h"
+#include "pageapi/OutputGroup.h"
+#include "settings/SettingAssignments.h"
 #include "support/OrdinaryUser.h"
 
 #include <QApplication>
@@ -30,15 +35,19 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -608,4 +617,265 @@ TEST_F(ControllerWiringPaused, MenuStore_WaitsWithTheWindowAliveBeforeTheNotice)
     EXPECT_FALSE(during.noticeShown && during.notice.startsWith("Saving"));
     EXPECT_TRUE(frame_->View()->InfoDlg()->isVisible());
     EXPECT_EQ(frame_->View()->InfoDlg()->Text(), QString("Saving Mode 3 ……"));
+}
+
+// ---- The edit history in the window --------------------------------------------------------
+
+class HistoryInShell : public ControllerWiring
+{
+protected:
+    EditHistory& History() { return *frame_->Session().History(); }
+    QSlider* Slider(int id) { return qobject_cast<QSlider*>(frame_->Ribbon()->FindCommand(id)); }
+    uint32_t Word(int block, int param, size_t index = 0)
+    {
+        return processor_->State().working.params.Word(block, param, index);
+    }
+    // Lets the queued end of a step run.
+    static void Settle() { QTest::qWait(10); }
+    // Drags a slider's handle from its position by `dx` pixels in three moves.
+    static void Drag(QSlider* slider, int dx)
+    {
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        option.orientation = slider->orientation();
+        option.minimum = slider->minimum();
+        option.maximum = slider->maximum();
+        option.sliderPosition = slider->sliderPosition();
+        option.sliderValue = slider->value();
+        const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option,
+                                                             QStyle::SC_SliderHandle, slider);
+        const QPoint from = handle.center();
+        QTest::mousePress(slider, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 3; ++step) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(dx * step / 3, 0)),
+                             slider->mapToGlobal(QPointF(from + QPoint(dx * step / 3, 0))),
+                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(slider, &move);
+        }
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, from + QPoint(dx, 0));
+        Settle();
+    }
+};
+
+// A slider drag is one step; Ctrl+Z writes the value before it to the processor and the
+// slider shows it again, Ctrl+Y the value after it; the ribbon's buttons name the step.
+TEST_F(HistoryInShell, SliderDragIsOneStepThatCtrlZAndCtrlYTakeBackAndRedo)
+{
+    ASSERT_TRUE(WaitSettled());
+    QSlider* mic = Slider(kMicSliderId);
+    ASSERT_NE(mic, nullptr);
+    EXPECT_FALSE(History().CanUndo());
+    frame_->UpdateStatus();
+    EXPECT_FALSE(frame_->Ribbon()->UndoButton()->isEnabled());
+    EXPECT_EQ(frame_->Ribbon()->UndoButton()->toolTip(), QString("Undo"));
+
+    Drag(mic, 30);
+    const int moved = mic->value();
+    ASSERT_NE(moved, 55);
+    EXPECT_EQ(History().UndoCount(), 1u) << "press to release";
+    const uint32_t at = std::bit_cast<uint32_t>(static_cast<float>(moved / 100.0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Word(1, 0x14) == at; }, 3000));
+    frame_->UpdateStatus();
+    EXPECT_TRUE(frame_->Ribbon()->UndoButton()->isEnabled());
+    EXPECT_EQ(frame_->Ribbon()->UndoButton()->toolTip(), QString("Undo Mic volume (Ctrl+Z)"));
+    frame_->View()->SwitchLanguage();
+    frame_->UpdateStatus();
+    EXPECT_EQ(frame_->Ribbon()->UndoButton()->toolTip(), QString("撤销 话筒音量 (Ctrl+Z)"));
+    frame_->View()->SwitchLanguage();
+    EXPECT_EQ(frame_->Ribbon()->UndoButton()->toolTip(), QString("Undo Mic volume (Ctrl+Z)"));
+
+    QTest::keyClick(frame_.get(), Qt::Key_Z, Qt::ControlModifier);
+    const uint32_t before = std::bit_cast<uint32_t>(0.55f);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Word(1, 0x14) == before; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Word(1, 0x21) == before; }, 3000));
+    EXPECT_EQ(mic->value(), 55) << "the ribbon redraws";
+    EXPECT_FALSE(ParamStore.GetInt(PRM_MUSIC_MUTE)) << "Ctrl+Z is not the music mute letter";
+    frame_->UpdateStatus();
+    EXPECT_EQ(frame_->Ribbon()->RedoButton()->toolTip(), QString("Redo Mic volume (Ctrl+Y)"));
+
+    QTest::keyClick(frame_.get(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Word(1, 0x14) == at; }, 3000));
+    EXPECT_EQ(mic->value(), moved);
+    QTest::keyClick(frame_.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(frame_.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(mic->value(), moved) << "Ctrl+Shift+Z redoes too";
+    // The ribbon's button does what the key does.
+    QTest::mouseClick(frame_->Ribbon()->UndoButton(), Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(mic->value(), 55);
+}
+
+// Key presses on one control within a second make one step: five presses of Q, one undo.
+TEST_F(HistoryInShell, RepeatedKeysOnOneVolumeMakeOneStep)
+{
+    ASSERT_TRUE(WaitSettled());
+    const int start = ParamStore.GetInt(PRM_MUSIC_VOL);
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(frame_.get(), Qt::Key_Q);
+        Settle();
+    }
+    EXPECT_GT(ParamStore.GetInt(PRM_MUSIC_VOL), start);
+    EXPECT_EQ(History().UndoCount(), 1u);
+    EXPECT_EQ(History().UndoTitle().en, "Music volume");
+    frame_->View()->Undo();
+    EXPECT_EQ(ParamStore.GetInt(PRM_MUSIC_VOL), start);
+}
+
+// Loading a mode file is one step: undo writes the setting from before it, redo the file's.
+TEST_F(HistoryInShell, LoadingAModeFileIsOneStep)
+{
+    ASSERT_TRUE(WaitSettled());
+    const int reverb = ParamStore.GetInt(PRM_REVERB_VOL);
+    ParamStore.SetInt(PRM_REVERB_VOL, 42);
+    const QString file = dir_.filePath("party night.W6v9");
+    ASSERT_TRUE(WriteModeFile(file.toStdString(), ModeFileDeviceInfo{}).Ok());
+    ParamStore.SetInt(PRM_REVERB_VOL, reverb);
+    History().Rebase();
+
+    frame_->Session().OpenDocument(file.toStdString());
+    ASSERT_TRUE(WaitSettled(2));
+    const uint32_t fromFile = std::bit_cast<uint32_t>(0.42f);
+    ASSERT_EQ(Word(3, 0x1A), fromFile);
+    ASSERT_EQ(History().UndoCount(), 1u) << "the read-backs are not steps";
+    EXPECT_EQ(History().UndoTitle().en, "Load file party night");
+
+    ASSERT_TRUE(frame_->View()->Undo());
+    const uint32_t was = std::bit_cast<uint32_t>(static_cast<float>(reverb / 100.0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Word(3, 0x1A, 1) == was; }, 3000));
+    EXPECT_EQ(Slider(kReverbSliderId)->value(), reverb);
+    ASSERT_TRUE(frame_->View()->Redo());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Word(3, 0x1A, 1) == fromFile; }, 3000));
+}
+
+// A recall reads another setting: a new history.
+TEST_F(HistoryInShell, ARecallStartsANewHistory)
+{
+    ASSERT_TRUE(WaitSettled());
+    QTest::keyClick(frame_.get(), Qt::Key_Q);
+    Settle();
+    ASSERT_TRUE(History().CanUndo());
+    answer_ = UiAnswer::Yes;
+    QTest::keyClick(frame_.get(), Qt::Key_F1);
+    ASSERT_TRUE(WaitSettled(2));
+    frame_->Recorder()->OnIdle();
+    EXPECT_FALSE(History().CanUndo());
+    EXPECT_FALSE(History().CanRedo());
+}
+
+// ---- A/B listening and the comparison with a file ------------------------------------------
+
+// The A/B button: the first click keeps the setting as B; what is tuned then is A; each click
+// switches the processor to the other side and the ribbon shows it; ending keeps what is heard.
+TEST_F(HistoryInShell, AbButtonSwitchesTheProcessorBetweenTheTuningAndB)
+{
+    ASSERT_TRUE(WaitSettled());
+    QToolButton* ab = frame_->Ribbon()->AbButton();
+    frame_->UpdateStatus();
+    EXPECT_EQ(ab->text(), QString("A/B"));
+    const int start = ParamStore.GetInt(PRM_MUSIC_VOL);
+    const uint32_t startWord = std::bit_cast<uint32_t>(static_cast<float>(start / 100.0));
+
+    QTest::mouseClick(ab, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ab->text() == "A"; }, 3000));
+    EXPECT_EQ(ab->toolTip(), QString("Hearing A (the setting): click to hear B"));
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(frame_.get(), Qt::Key_Q);
+        Settle();
+    }
+    const int tuned = ParamStore.GetInt(PRM_MUSIC_VOL);
+    ASSERT_GT(tuned, start);
+    const uint32_t tunedWord = std::bit_cast<uint32_t>(static_cast<float>(tuned / 100.0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Word(4, 11) == tunedWord; }, 3000));
+
+    QTest::mouseClick(ab, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ab->text() == "B"; }, 3000));
+    EXPECT_TRUE(ab->isChecked());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Word(4, 11) == startWord; }, 3000));
+    EXPECT_EQ(ParamStore.GetInt(PRM_MUSIC_VOL), start);
+    EXPECT_FALSE(History().CanUndo()) << "B has no steps of its own yet";
+    frame_->View()->SwitchLanguage();
+    EXPECT_EQ(ab->toolTip(), QString("正在听 B，点击听 A"));
+    frame_->View()->SwitchLanguage();
+
+    QTest::mouseClick(ab, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ab->text() == "A"; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Word(4, 11) == tunedWord; }, 3000));
+    EXPECT_EQ(History().UndoTitle().en, "Music volume") << "A keeps its steps";
+
+    frame_->View()->EndAb();
+    EXPECT_EQ(ab->text(), QString("A/B"));
+    EXPECT_EQ(ParamStore.GetInt(PRM_MUSIC_VOL), tuned) << "ending keeps the side heard";
+}
+
+// "Compare with file…": the differences by page, both values with units, in the window's
+// language; a click on a row opens the page of its setting.
+TEST_F(HistoryInShell, CompareWithFileListsTheDifferencesByPageAndOpensTheirPages)
+{
+    ASSERT_TRUE(WaitSettled());
+    const int reverb = ParamStore.GetInt(PRM_REVERB_VOL);
+    const int reverbInFile = reverb == 42 ? 43 : 42;
+    const auto set = [](const std::string& text) {
+        std::string error;
+        const std::optional<Assignment> a = ParseAssignment(text, {}, &error);
+        ASSERT_TRUE(a) << error;
+        ApplyAssignments({*a});
+    };
+    set("reverb.volume=" + std::to_string(reverbInFile));
+    set("comp.main.ratio=7.5");
+    set("rear.mix.direct=33");
+    const QString file = dir_.filePath("louder.W6v9");
+    ASSERT_TRUE(WriteModeFile(file.toStdString(), ModeFileDeviceInfo{}).Ok());
+    set("reverb.volume=" + std::to_string(reverb));
+    set("comp.main.ratio=3");
+    set("rear.mix.direct=66");
+
+    CCompareDlg* dialog = frame_->View()->CompareWithFile(file.toStdString());
+    ASSERT_NE(dialog, nullptr);
+    QTreeWidget* tree = dialog->Tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), QString("Master volumes"));
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), QString("Outputs"));
+    EXPECT_EQ(tree->topLevelItem(2)->text(0), QString("Compressor"));
+    QTreeWidgetItem* reverbRow = tree->topLevelItem(0)->child(0);
+    ASSERT_NE(reverbRow, nullptr);
+    EXPECT_EQ(reverbRow->text(0), QString("Reverb volume  (reverb.volume)"));
+    EXPECT_EQ(reverbRow->text(1), QString("%1%").arg(reverb));
+    EXPECT_EQ(reverbRow->text(2), QString("%1%").arg(reverbInFile));
+    EXPECT_EQ(tree->headerItem()->text(2), QString("File"));
+    QTreeWidgetItem* ratioRow = tree->topLevelItem(2)->child(0);
+    ASSERT_NE(ratioRow, nullptr);
+    EXPECT_EQ(ratioRow->text(1), QString("3.0:1"));
+    EXPECT_EQ(ratioRow->text(2), QString("7.5:1"));
+
+    frame_->View()->SwitchLanguage();
+    EXPECT_EQ(tree->topLevelItem(2)->text(0), QString("压限器"));
+    EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), QString("混响音量  (reverb.volume)"));
+    EXPECT_EQ(tree->headerItem()->text(2), QString("文件"));
+    EXPECT_EQ(dialog->windowTitle(), QString("与文件比较"));
+    frame_->View()->SwitchLanguage();
+
+    // The rows were made anew in each language.
+    ratioRow = tree->topLevelItem(2)->child(0);
+    ASSERT_NE(ratioRow, nullptr);
+    tree->scrollToItem(ratioRow);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualItemRect(ratioRow).center());
+    ASSERT_NE(frame_->View()->CurrentPage(), nullptr);
+    EXPECT_EQ(frame_->View()->CurrentPage()->Kind(), PageKind::Comp);
+    // An output's setting opens the output page on that output.
+    QTreeWidgetItem* mixRow = tree->topLevelItem(1)->child(0);
+    ASSERT_NE(mixRow, nullptr);
+    EXPECT_EQ(mixRow->text(1), QString("66%"));
+    tree->scrollToItem(mixRow);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(mixRow).center());
+    EXPECT_EQ(frame_->View()->CurrentPage()->Kind(), PageKind::Output);
+    EXPECT_EQ(g_nOutputKind.load(), EQ_KIND_REAR);
+
+    // The same setting as the file: nothing listed, and the dialog says so.
+    set("reverb.volume=" + std::to_string(reverbInFile));
+    set("comp.main.ratio=7.5");
+    set("rear.mix.direct=33");
+    dialog = frame_->View()->CompareWithFile(file.toStdString());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->Tree()->topLevelItemCount(), 0);
 }

@@ -12,6 +12,7 @@
 #include "app/CRibbonBar.h"
 #include "app/ControllerSession.h"
 #include "dsp/Dynamics.h"
+#include "history/EditHistory.h"
 #include "link/LinkState.h"
 #include "link/UsbTransport.h"
 #include "link/emulator/EmulatedProcessor.h"
@@ -157,6 +158,10 @@ TEST_F(PhoneRemoteOnProcessor, APhonesEditReachesTheProcessorAndTheRibbon)
     auto* mic = qobject_cast<QSlider*>(frame_->Ribbon()->FindCommand(kMicSliderId));
     ASSERT_NE(mic, nullptr);
     EXPECT_EQ(mic->value(), 37) << "the ribbon redraws";
+    // The phone's edit is a step of the window's history.
+    EditHistory& history = *frame_->Session().History();
+    ASSERT_EQ(history.UndoCount(), 1u);
+    EXPECT_EQ(history.UndoTitle().en, "Mic volume");
 
     // And the other way: a move on the ribbon reaches the phone's live stream.
     WsTestClient phone(View().Remote().Port(),

@@ -130,6 +130,16 @@ const ExpectedText kExpected[] = {
     {IDD_RIBBON, IDC_RIBBON_COLLAPSE, "折叠功能区 (Ctrl+Shift+F1)", "Collapse the ribbon (Ctrl+Shift+F1)"},
     {IDD_RIBBON, IDC_RIBBON_EXPAND, "展开功能区 (Ctrl+Shift+F1)", "Expand the ribbon (Ctrl+Shift+F1)"},
     {IDD_RIBBON, IDC_RIBBON_PHONE, "手机遥控", "Phone remote"},
+    {IDD_RIBBON, IDC_RIBBON_UNDO, "撤销", "Undo"},
+    {IDD_RIBBON, IDC_RIBBON_REDO, "重做", "Redo"},
+    {IDD_RIBBON, IDC_RIBBON_AB_BEGIN, "A/B 对比：记下当前设置为 B，之后点击在 A 与 B 之间切换",
+     "A/B: keep the setting now as B, then click to switch between A and B"},
+    {IDD_RIBBON, IDC_RIBBON_AB_HEARING_A, "正在听 A（当前设置），点击听 B",
+     "Hearing A (the setting): click to hear B"},
+    {IDD_RIBBON, IDC_RIBBON_AB_HEARING_B, "正在听 B，点击听 A", "Hearing B: click to hear A"},
+    {IDD_RIBBON, IDC_RIBBON_AB_FILE, "A/B 对比：以文件为 B…", "A/B with a file as B…"},
+    {IDD_RIBBON, IDC_RIBBON_AB_END, "结束 A/B（保留正在听的设置）", "End A/B (keep the setting heard)"},
+    {IDD_RIBBON, IDC_RIBBON_COMPARE, "与文件比较…", "Compare with file…"},
     // Tool windows.
     {335, 0, "机器设置", "Machine Set"},
     {335, 1401, "开机音量", "Start vol"}, {335, 1402, "限制最大音量", "Limit vol"},
@@ -158,6 +168,21 @@ const ExpectedText kExpected[] = {
      "Scan the code with a phone to pair it (valid 2 minutes, once)"},
     {470, IDC_PHONE_CLIENTS, "已连接的手机:", "Connected phones:"},
     {470, IDC_PHONE_NEW_CODE, "新配对码", "New pairing code"},
+    {IDD_COMPARE, 0, "与文件比较", "Compare with file"},
+    {IDD_COMPARE, IDC_DIALOG_OK, "关闭", "Close"},
+    {IDD_COMPARE, IDC_COMPARE_SETTING, "设置", "Setting"},
+    {IDD_COMPARE, IDC_COMPARE_CURRENT, "当前", "Current"},
+    {IDD_COMPARE, IDC_COMPARE_FILE, "文件", "File"},
+    {IDD_COMPARE, IDC_COMPARE_SAME, "当前设置与文件相同。", "The setting is the same as the file."},
+    {IDD_COMPARE, IDC_COMPARE_HINT, "点击一行打开它的页面。", "Click a row to open its page."},
+    {IDD_COMPARE, IDC_COMPARE_GROUP_FIRST + 0, "输入", "Inputs"},
+    {IDD_COMPARE, IDC_COMPARE_GROUP_FIRST + 1, "主音量", "Master volumes"},
+    {IDD_COMPARE, IDC_COMPARE_GROUP_FIRST + 2, "输出", "Outputs"},
+    {IDD_COMPARE, IDC_COMPARE_GROUP_FIRST + 3, "延时", "Delay"},
+    {IDD_COMPARE, IDC_COMPARE_GROUP_FIRST + 4, "压限器", "Compressor"},
+    {IDD_COMPARE, IDC_COMPARE_GROUP_FIRST + 5, "声场", "Sound field"},
+    {IDD_COMPARE, IDC_COMPARE_GROUP_FIRST + 6, "特色功能", "Features"},
+    {IDD_COMPARE, IDC_COMPARE_GROUP_FIRST + 7, "噪声门", "Noise gate"},
     {457, 0, "特色功能", "Features"},
     {457, 1451, "话筒激励", "Mic Boost"}, {457, 1452, "音乐", "Music"},
     {457, 1453, "音乐AGC", "Music AGC"}, {457, 1454, "自动超低", "Auto SUB vol decay"},
@@ -217,7 +242,7 @@ TEST(LanguageTables, CompleteDialogsCarryAllTheirKeys)
     // its dialog once held keys for.
     const std::map<int, size_t> keysPerDialog = {
         {313, 40}, {333, 40}, {334, 26}, {346, 33}, {385, 28}, {421, 9}, {423, 9},
-        {335, 26}, {372, 4},  {373, 4},  {457, 16}, {128, 3},  {470, 7}};
+        {335, 26}, {372, 4},  {373, 4},  {457, 16}, {128, 11}, {470, 7}, {471, 15}};
     for (int language : {0, 1}) {
         std::map<int, size_t> counted;
         const LanguageTable table = Table(language);

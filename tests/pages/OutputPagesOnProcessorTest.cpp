@@ -7,9 +7,12 @@
 #include "app/CKW4620v13View.h"
 #include "app/CMainFrame.h"
 #include "app/ControllerSession.h"
+#include "app/HistoryRecorder.h"
 #include "app/QtUiPort.h"
 #include "controls/CXBmpSlider.h"
 #include "dsp/Dynamics.h"
+#include "dsp/SoundField.h"
+#include "history/EditHistory.h"
 #include "link/LinkState.h"
 #include "link/UsbTransport.h"
 #include "link/controller/VirtualBusWatcher.h"
@@ -17,9 +20,14 @@
 #include "link/emulator/VirtualHidBus.h"
 #include "pages/CCompDlg.h"
 #include "pages/CDelayDlg.h"
+#include "pages/CSSVCDlg.h"
+#include "pages/CSSVolumePanel.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -133,5 +141,73 @@ TEST_F(OutputPagesOnProcessor, CompressorEditsReachTheProcessor)
     const uint32_t word =
         std::bit_cast<uint32_t>(static_cast<float>(1.0 - std::exp(-1.0 / (37.0 * 48.0))));
     EXPECT_TRUE(ProcessorHas(8, 27, 5, word));
+}
+
+// A speaker dragged on the room plan and "Reset all" are two steps of the edit history; undoing
+// both brings the processor's room plan, speaker levels and Sub level back.
+TEST_F(OutputPagesOnProcessor, SoundFieldEditsAreStepsThatUndoOnTheProcessor)
+{
+    auto* page = Show<CSSVCDlg>(PageKind::SoundField);
+    ASSERT_NE(page, nullptr);
+    EditHistory& history = *frame_->Session().History();
+    const auto memory = [&] { return processor_->State().working.memory; };
+    const auto subLevel = [&] { return processor_->State().working.params.Word(8, 33, 0); };
+    const auto startMemory = memory();
+    const uint32_t startLevel = subLevel();
+
+    const SoundFieldView v = page->Panel()->View();
+    const SoundFieldPixel from = PixelFromMetres(v, CurrentSoundFieldGeometry().points[SF_SUB]);
+    const SoundFieldPixel to = PixelFromMetres(v, {1.0f, 1.5f});
+    const auto mouse = [&](QEvent::Type type, SoundFieldPixel at, Qt::MouseButton button,
+                           Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(at.x, at.y), page->Panel()->mapToGlobal(QPointF(at.x, at.y)),
+                      button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(page->Panel(), &e);
+    };
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {(from.x + to.x) / 2, (from.y + to.y) / 2}, Qt::NoButton,
+          Qt::LeftButton);
+    mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    QTest::qWait(10);
+    ASSERT_EQ(history.UndoCount(), 1u);
+    EXPECT_EQ(history.UndoTitle().en, "Sub speaker position");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return subLevel() != startLevel; }, 3000));
+
+    QTest::mouseClick(page->ResetButton(), Qt::LeftButton);
+    QTest::qWait(10);
+    frame_->Recorder()->OnIdle();
+    ASSERT_EQ(history.UndoCount(), 2u);
+
+    ASSERT_TRUE(frame_->View()->Undo());
+    ASSERT_TRUE(frame_->View()->Undo());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return memory() == startMemory; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return subLevel() == startLevel; }, 3000));
+    EXPECT_EQ(page->YEdit(SF_SUB)->text(), "-1.0m") << "the page redraws";
+}
+
+// "Delays from positions" writes every delay; one click is one step, and its undo writes every
+// delay back.
+TEST_F(OutputPagesOnProcessor, DelaysFromPositionsIsOneStep)
+{
+    auto* page = Show<CSSVCDlg>(PageKind::SoundField);
+    ASSERT_NE(page, nullptr);
+    EditHistory& history = *frame_->Session().History();
+    const ProcessorSetting start = processor_->State().working;
+    QTest::mouseClick(page->DelaysButton(), Qt::LeftButton);
+    QTest::qWait(10);
+    frame_->Recorder()->OnIdle();
+    ASSERT_EQ(history.UndoCount(), 1u);
+    EXPECT_EQ(history.UndoTitle().en, "Delays");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processor_->State().working != start; }, 3000));
+    ASSERT_TRUE(frame_->View()->Undo());
+    EXPECT_FALSE(history.CanUndo());
+    const DelaySideCells mainL = DelayCellsOf(DELAY_MAIN_L);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return processor_->State().working.params.Word(mainL.block, mainL.delayParam) ==
+                   start.params.Word(mainL.block, mainL.delayParam);
+        },
+        3000));
 }
 } // namespace

@@ -9,11 +9,13 @@
 #include "app/CMainFrame.h"
 #include "app/CRibbonBar.h"
 #include "app/ControllerSession.h"
+#include "app/HistoryRecorder.h"
 #include "app/QtUiPort.h"
 #include "controls/CGdipButton.h"
 #include "controls/CXBmpSlider.h"
 #include "dsp/Dynamics.h"
 #include "files/RemoteFile.h"
+#include "history/EditHistory.h"
 #include "i18n/Language.h"
 #include "link/LinkState.h"
 #include "link/MachineSettings.h"
@@ -713,3 +715,26 @@ INSTANTIATE_TEST_SUITE_P(EachWindowAndDialog, ReplugWithToolWindows,
                              return std::string(param.param.name);
                          });
 } // namespace
+
+// The machine settings window applies its own edits: its mic phase box is no step of the
+// edit history, and an undo of an earlier step leaves it.
+TEST_F(ToolWindowsOnProcessor, MachineSettingsEditsAreOutsideTheHistory)
+{
+    Start();
+    EditHistory& history = *frame_->Session().History();
+    QTest::keyClick(frame_.get(), Qt::Key_E); // the echo volume up: a step
+    QTest::qWait(10);
+    auto* dialog = Open<CSetDlg>(ToolKind::MachineSettings);
+    ASSERT_NE(dialog, nullptr);
+    dialog->show();
+    const int phase = ParamStore.GetInt(PRM_MICA_PHASE);
+    QTest::mouseClick(dialog->PhaseBox(0), Qt::LeftButton, {},
+                      QPoint(6, dialog->PhaseBox(0)->height() / 2));
+    QTest::qWait(10);
+    frame_->Recorder()->OnIdle();
+    ASSERT_NE(ParamStore.GetInt(PRM_MICA_PHASE), phase);
+    EXPECT_EQ(history.UndoCount(), 1u);
+    EXPECT_EQ(history.UndoTitle().en, "Echo volume");
+    frame_->View()->Undo();
+    EXPECT_NE(ParamStore.GetInt(PRM_MICA_PHASE), phase);
+}

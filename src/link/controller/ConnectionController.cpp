@@ -216,8 +216,16 @@ void ConnectionController::OnBalloonClicked()
     ui_.HideBalloon();
 }
 
+void ConnectionController::Tell(SettingEvent event, const std::string& path)
+{
+    if (options_.settingEvents) {
+        options_.settingEvents(event, path);
+    }
+}
+
 void ConnectionController::StartSynchronisation(SyncDirection direction)
 {
+    Tell(SettingEvent::Synchronising);
     // The thread touches nothing of the controller but the loop: the token is taken here.
     synchronizer_.Start(
         direction, [this, weak = std::weak_ptr<int>(alive_)](int wParam, const SyncResult& result) {
@@ -342,6 +350,8 @@ void ConnectionController::OnSyncDone(int wParam)
             }
         }
         modes_.MarkSaved(held);
+        Tell(wParam == static_cast<int>(SyncDirection::Read) ? SettingEvent::ReadAccepted
+                                                             : SettingEvent::WriteAccepted);
         modes_.RunPendingMode();
         ui_.RefreshAll();
         if (limited > 0) {
@@ -356,6 +366,7 @@ void ConnectionController::OnSyncDone(int wParam)
         modes_.PushHeldDocument();
         return;
     }
+    Tell(SettingEvent::SyncRefused);
     Reject(verdict);
 }
 

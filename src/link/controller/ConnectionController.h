@@ -19,6 +19,7 @@
 #include "link/controller/DeviceModes.h"
 #include "link/controller/Identification.h"
 #include "link/controller/LinkHealth.h"
+#include "link/controller/SettingEvents.h"
 #include "link/controller/Synchronizer.h"
 #include "link/controller/UiPort.h"
 
@@ -67,6 +68,8 @@ struct ControllerOptions
     WindowPauses pauses;
     // How a window-thread pause is made; empty sleeps for real.
     std::function<void(std::chrono::milliseconds)> pause;
+    // Told of file loads and synchronisations (the edit history).
+    SettingEventHandler settingEvents;
 };
 
 class ConnectionController
@@ -142,6 +145,8 @@ public:
     void PauseBetweenWrites(std::chrono::milliseconds span);
     const WindowPauses& Pauses() const { return options_.pauses; }
     UiPort& Ui() { return ui_; }
+    // Tells the setting-event handler, if any.
+    void Tell(SettingEvent event, const std::string& path = {});
 
 private:
     // `balloon`: what the balloon says instead of the usual connected text.

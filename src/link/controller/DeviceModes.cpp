@@ -256,7 +256,10 @@ bool DeviceModes::LoadModeFileNamed(const std::string& path)
         return false;
     }
     const std::u16string modeName = ModeNameFromFileName(path);
-    if (!ReadIntoSetting(path)) {
+    controller_.Tell(SettingEvent::FileLoading, path);
+    const bool read = ReadIntoSetting(path);
+    controller_.Tell(SettingEvent::FileLoaded, path);
+    if (!read) {
         return false; // the pending mode stays as it was
     }
     pendingMode_ = PendingModeFromBaseName(ModeFileBaseName(path));
@@ -323,7 +326,10 @@ void DeviceModes::OpenDocument(const std::string& path)
         return;
     }
     if (controller_.IsConnected() && !controller_.SyncDialogShown()) {
-        if (ReadIntoSetting(path)) {
+        controller_.Tell(SettingEvent::FileLoading, path);
+        const bool read = ReadIntoSetting(path);
+        controller_.Tell(SettingEvent::FileLoaded, path);
+        if (read) {
             controller_.StartSynchronisation(SyncDirection::Write);
         }
         return;
@@ -355,8 +361,10 @@ bool DeviceModes::PushHeldDocument()
     }
     const HeldDocument document = std::move(*held_);
     held_.reset();
+    controller_.Tell(SettingEvent::FileLoading, document.path);
     ApplyModeSetting(document.setting);
     DeviceInfoBytes.Write(0, document.setting.deviceInfo);
+    controller_.Tell(SettingEvent::FileLoaded, document.path);
     controller_.StartSynchronisation(SyncDirection::Write);
     return true;
 }
