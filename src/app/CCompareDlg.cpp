@@ -106,9 +106,10 @@ void CCompareDlg::Fill()
         const QString name = QString::fromStdString(d.setting->name);
         const QString title = QString::fromStdString(SettingTitle(*d.setting).Text(language));
         auto* row = new QTreeWidgetItem(
-            groups[group], QStringList{title + "  (" + name + ")",
-                                       QString::fromStdString(FormatWithUnit(*d.setting, d.a)),
-                                       QString::fromStdString(FormatWithUnit(*d.setting, d.b))});
+            groups[group],
+            QStringList{title + "  (" + name + ")",
+                        QString::fromStdString(FormatForWindow(*d.setting, d.a, language)),
+                        QString::fromStdString(FormatForWindow(*d.setting, d.b, language))});
         row->setData(0, kDifferenceRole, static_cast<int>(i));
         row->setToolTip(0, name);
     }

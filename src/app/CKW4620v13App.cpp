@@ -269,8 +269,8 @@ bool CKW4620v13App::InitInstance()
 
     if (options_.page) {
         CRibbonBar* ribbon = frame_->Ribbon();
-        ribbon->SelectCategory(IsOutputSide(*options_.page) ? CRibbonBar::Output
-                                                            : CRibbonBar::Input);
+        ribbon->SelectCategory(IsOutputSide(*options_.page) ? CRibbonBar::OUTPUT
+                                                            : CRibbonBar::INPUT);
         frame_->View()->ShowPage(*options_.page, options_.group);
     }
     if (screenshot) {

@@ -299,7 +299,7 @@ void CKW4620v13View::SwitchLanguage()
 
 void CKW4620v13View::OnCommand(int id)
 {
-    using namespace RibbonId;
+    using namespace ribbon_id;
     if (id >= kLoadModeFirst && id < kLoadModeFirst + 4) {
         session_.RecallMode(id - kLoadModeFirst);
         return;
@@ -503,7 +503,7 @@ void CKW4620v13View::ShowSettingPage(const Setting& setting)
     switch (GroupOfSetting(setting)) {
     case CompareGroup::Inputs:
     case CompareGroup::Master:
-        ribbon_.SelectCategory(CRibbonBar::Input);
+        ribbon_.SelectCategory(CRibbonBar::INPUT);
         ShowPage(efx ? PageKind::Efx : PageKind::Music);
         break;
     case CompareGroup::Outputs: {
@@ -516,20 +516,20 @@ void CKW4620v13View::ShowSettingPage(const Setting& setting)
                 }
             }
         }
-        ribbon_.SelectCategory(CRibbonBar::Output);
+        ribbon_.SelectCategory(CRibbonBar::OUTPUT);
         ShowPage(PageKind::Output, group);
         break;
     }
     case CompareGroup::Delay:
-        ribbon_.SelectCategory(CRibbonBar::Output);
+        ribbon_.SelectCategory(CRibbonBar::OUTPUT);
         ShowPage(PageKind::Delay);
         break;
     case CompareGroup::Compressor:
-        ribbon_.SelectCategory(CRibbonBar::Output);
+        ribbon_.SelectCategory(CRibbonBar::OUTPUT);
         ShowPage(PageKind::Comp);
         break;
     case CompareGroup::SoundField:
-        ribbon_.SelectCategory(CRibbonBar::Output);
+        ribbon_.SelectCategory(CRibbonBar::OUTPUT);
         ShowPage(PageKind::SoundField);
         break;
     case CompareGroup::Features:
@@ -543,7 +543,7 @@ void CKW4620v13View::ShowSettingPage(const Setting& setting)
 
 void CKW4620v13View::OnCategoryChanged(int category)
 {
-    if (category == CRibbonBar::Output) {
+    if (category == CRibbonBar::OUTPUT) {
         ShowPage(PageKind::Output, OutputGroup());
     } else {
         ShowPage(PageKind::Music);

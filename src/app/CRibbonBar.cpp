@@ -39,9 +39,9 @@ constexpr std::array<CategoryIds, 2> kIds = {{
      32846,
      32841,
      32815,
-     RibbonId::kLoadFileInput,
+     ribbon_id::kLoadFileInput,
      32819,
-     RibbonId::kSaveFileInput},
+     ribbon_id::kSaveFileInput},
     {{32857, 32860, 32863, 32866},
      {32858, 32861, 32864, 32867},
      {32859, 32862, 32865, 32868},
@@ -52,9 +52,9 @@ constexpr std::array<CategoryIds, 2> kIds = {{
      32879,
      32880,
      32900,
-     RibbonId::kLoadFileOutput,
+     ribbon_id::kLoadFileOutput,
      32904,
-     RibbonId::kSaveFileOutput},
+     ribbon_id::kSaveFileOutput},
 }};
 
 const QColor kGlyphColour(0x1d, 0x5f, 0xc4);
@@ -164,8 +164,8 @@ CRibbonBar::CRibbonBar(Providers providers, QWidget* parent)
     topRow->addWidget(appButton_);
     topRow->addSpacing(4);
     // Undo and redo, where a ribbon keeps its quick commands.
-    for (const auto& [id, glyph, button] : {std::tuple{RibbonId::kUndo, Glyph::Undo, &undo_},
-                                            std::tuple{RibbonId::kRedo, Glyph::Redo, &redo_}}) {
+    for (const auto& [id, glyph, button] : {std::tuple{ribbon_id::kUndo, Glyph::Undo, &undo_},
+                                            std::tuple{ribbon_id::kRedo, Glyph::Redo, &redo_}}) {
         auto* b = new QToolButton(top);
         SetId(b, id);
         b->setProperty("sideButton", true);
@@ -183,7 +183,7 @@ CRibbonBar::CRibbonBar(Providers providers, QWidget* parent)
     // A/B listening: a click begins and then switches; the File menu holds the rest.
     ab_ = new QToolButton(top);
     ab_->setObjectName("abButton");
-    SetId(ab_, RibbonId::kAbSwitch);
+    SetId(ab_, ribbon_id::kAbSwitch);
     ab_->setProperty("sideButton", true);
     ab_->setProperty("quickButton", true);
     ab_->setAutoRaise(true);
@@ -192,14 +192,14 @@ CRibbonBar::CRibbonBar(Providers providers, QWidget* parent)
     ab_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     connect(ab_, &QToolButton::clicked, this, [this] {
         ab_->setChecked(abHearingB_); // the view decides what is heard
-        emit CommandTriggered(RibbonId::kAbSwitch);
+        emit CommandTriggered(ribbon_id::kAbSwitch);
     });
     topRow->addWidget(ab_);
     topRow->addSpacing(8);
 
     for (int c = 0; c < 2; ++c) {
         auto* tab = new QToolButton(top);
-        tab->setObjectName(c == Input ? "tabInput" : "tabOutput");
+        tab->setObjectName(c == INPUT ? "tabInput" : "tabOutput");
         tab->setProperty("ribbonTab", true);
         tab->setCheckable(true);
         tab->setAutoRaise(true);
@@ -214,12 +214,12 @@ CRibbonBar::CRibbonBar(Providers providers, QWidget* parent)
     topRow->addStretch(1);
 
     const std::array<std::pair<int, Glyph>, 6> side = {
-        {{RibbonId::kFeatures, Glyph::Features},
-         {RibbonId::kReset, Glyph::Reset},
-         {RibbonId::kRemote, Glyph::Remote},
-         {RibbonId::kPhoneRemote, Glyph::PhoneRemote},
-         {RibbonId::kLanguage, Glyph::Language},
-         {RibbonId::kAbout, Glyph::About}}};
+        {{ribbon_id::kFeatures, Glyph::Features},
+         {ribbon_id::kReset, Glyph::Reset},
+         {ribbon_id::kRemote, Glyph::Remote},
+         {ribbon_id::kPhoneRemote, Glyph::PhoneRemote},
+         {ribbon_id::kLanguage, Glyph::Language},
+         {ribbon_id::kAbout, Glyph::About}}};
     for (size_t i = 0; i < side.size(); ++i) {
         side_[i] = MakeSideButton(side[i].first, static_cast<int>(side[i].second));
         side_[i]->setParent(top);
@@ -285,7 +285,7 @@ void CRibbonBar::BuildCategory(int category)
     const CategoryIds& ids = kIds[static_cast<size_t>(category)];
     RibbonCategory& copy = copies_[static_cast<size_t>(category)];
     copy.page = new QWidget;
-    copy.page->setObjectName(category == Input ? "categoryInput" : "categoryOutput");
+    copy.page->setObjectName(category == INPUT ? "categoryInput" : "categoryOutput");
     auto* row = new QHBoxLayout(copy.page);
     row->setContentsMargins(0, 2, 0, 2);
     row->setSpacing(0);
@@ -399,7 +399,7 @@ void CRibbonBar::BuildCategory(int category)
         mode =
             MakeBigButton(body, modeId, static_cast<int>(load ? Glyph::LoadMode : Glyph::SaveMode));
         auto* menu = new QMenu(mode);
-        const int firstItem = load ? RibbonId::kLoadModeFirst : RibbonId::kSaveModeFirst;
+        const int firstItem = load ? ribbon_id::kLoadModeFirst : ribbon_id::kSaveModeFirst;
         connect(menu, &QMenu::aboutToShow, this,
                 [this, menu, firstItem] { FillModeMenu(menu, firstItem); });
         mode->setMenu(menu);
@@ -439,8 +439,8 @@ void CRibbonBar::FillAppMenu()
         a->setData(id);
         connect(a, &QAction::triggered, this, [this, id] { emit CommandTriggered(id); });
     };
-    addCommand(PairText("打开(&O)", "Open(&O)"), RibbonId::kOpen, Glyph::Open);
-    addCommand(PairText("保存(&S)", "Save(&S)"), RibbonId::kSave, Glyph::Save);
+    addCommand(PairText("打开(&O)", "Open(&O)"), ribbon_id::kOpen, Glyph::Open);
+    addCommand(PairText("保存(&S)", "Save(&S)"), ribbon_id::kSave, Glyph::Save);
     // The heading of the recent files: a label, since menu sections show no text in every
     // style.
     appMenu_->addSeparator();
@@ -461,24 +461,24 @@ void CRibbonBar::FillAppMenu()
         connect(a, &QAction::triggered, this, [this, path] { emit RecentFileChosen(path); });
     }
     appMenu_->addSeparator();
-    addCommand(RibbonText(IDC_RIBBON_COMPARE), RibbonId::kCompare, Glyph::Open);
-    addCommand(RibbonText(IDC_RIBBON_AB_FILE), RibbonId::kAbFromFile, Glyph::Open);
+    addCommand(RibbonText(IDC_RIBBON_COMPARE), ribbon_id::kCompare, Glyph::Open);
+    addCommand(RibbonText(IDC_RIBBON_AB_FILE), ribbon_id::kAbFromFile, Glyph::Open);
     if (abActive_) {
-        addCommand(RibbonText(IDC_RIBBON_AB_END), RibbonId::kAbEnd, Glyph::Exit);
+        addCommand(RibbonText(IDC_RIBBON_AB_END), ribbon_id::kAbEnd, Glyph::Exit);
     }
     appMenu_->addSeparator();
-    addCommand(PairText("退出(&X)", "Exit(&X)"), RibbonId::kExit, Glyph::Exit);
+    addCommand(PairText("退出(&X)", "Exit(&X)"), ribbon_id::kExit, Glyph::Exit);
     appMenu_->setMinimumWidth(300);
 }
 
 QString CRibbonBar::ActiveCategoryCaption() const
 {
-    return active_ == Output ? PairText("输出调节", "Output") : PairText("输入控制", "Input");
+    return active_ == OUTPUT ? PairText("输出调节", "Output") : PairText("输入控制", "Input");
 }
 
 void CRibbonBar::SelectCategory(int category)
 {
-    active_ = category == Output ? Output : Input;
+    active_ = category == OUTPUT ? OUTPUT : INPUT;
     stack_->setCurrentIndex(active_);
     UpdateTabs();
     emit CategoryChanged(active_);

@@ -17,7 +17,7 @@
 #include <functional>
 
 // Command ids of the ribbon and the application menu.
-namespace RibbonId {
+namespace ribbon_id {
 inline constexpr int kOpen = 57601;
 inline constexpr int kSave = 57603;
 // "LoadFile" and "SaveFile" of the input and of the output category.
@@ -40,7 +40,7 @@ inline constexpr int kAbSwitch = 32932;   // A/B: begin (B is the setting now), 
 inline constexpr int kAbFromFile = 32933; // A/B with a mode file as B
 inline constexpr int kAbEnd = 32934;      // A/B ends, keeping the side heard
 inline constexpr int kCompare = 32935;    // compare the setting with a mode file
-} // namespace RibbonId
+} // namespace ribbon_id
 
 class CRibbonPanel : public QFrame
 {
@@ -80,8 +80,8 @@ class CRibbonBar : public QWidget
 public:
     enum Category
     {
-        Input = 0,
-        Output = 1
+        INPUT = 0,
+        OUTPUT = 1
     };
 
     struct Providers
@@ -165,7 +165,7 @@ private:
     QRect RectIn(QWidget* w) const;
 
     Providers providers_;
-    int active_ = Input;
+    int active_ = INPUT;
     QToolButton* appButton_ = nullptr;
     QToolButton* undo_ = nullptr;
     QToolButton* redo_ = nullptr;

@@ -164,7 +164,7 @@ int main(int argc, char** argv)
         PrintUsage(help ? stdout : stderr);
         return help ? 0 : 2;
     }
-    const std::string name = all[at];
+    const std::string& name = all[at];
     if (name == "help") {
         PrintUsage(stdout);
         return 0;

@@ -306,6 +306,7 @@ std::vector<EqBand> ReadEditableEqBands(int pageKind)
 {
     const int count = EqEditableBandCount(pageKind);
     std::vector<EqBand> bands;
+    bands.reserve(static_cast<size_t>(std::max(count, 0)));
     // On the Sub a slot is shown by its first stage.
     const int stride = pageKind == EQ_KIND_SUB ? kStagesPerSubSlot : 1;
     for (int i = 0; i < count; ++i) {

@@ -35,7 +35,7 @@ std::string LastFolder(FileKind kind)
     if (!Store().load) {
         return {};
     }
-    const std::string folder = Store().load(kind);
+    std::string folder = Store().load(kind);
     std::error_code error;
     if (folder.empty() || !std::filesystem::is_directory(folder, error)) {
         return {};

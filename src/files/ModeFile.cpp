@@ -289,7 +289,7 @@ ModeFileResult ReadModeFileSetting(const std::filesystem::path& path, ModeSettin
 ModeFileResult ReadModeFile(const std::filesystem::path& path, ModeFileDeviceInfo& deviceInfo)
 {
     ModeSetting setting;
-    const ModeFileResult result = ReadModeFileSetting(path, setting);
+    ModeFileResult result = ReadModeFileSetting(path, setting);
     if (result.Ok()) {
         ApplyModeSetting(setting);
         deviceInfo = setting.deviceInfo;

@@ -2,6 +2,8 @@
 
 #include "settings/SettingText.h"
 
+#include <cmath>
+
 std::vector<Assignment> SettingsOfSnapshot(const SettingSnapshot& snapshot)
 {
     const SettingSnapshot present = CaptureSetting();
@@ -60,4 +62,13 @@ std::string FormatWithUnit(const Setting& s, const SettingValue& v)
     }
     // "55%", "4:1"; the others after a space.
     return s.unit == "%" || s.unit[0] == ':' ? text + s.unit : text + " " + s.unit;
+}
+
+std::string FormatForWindow(const Setting& s, const SettingValue& v, int language)
+{
+    const long i = std::lround(v.a);
+    if (s.kind == SettingKind::Choice && i >= 0 && static_cast<size_t>(i) < s.choiceTexts.size()) {
+        return s.choiceTexts[static_cast<size_t>(i)][language];
+    }
+    return FormatWithUnit(s, v);
 }

@@ -37,3 +37,6 @@ std::vector<SettingDifference> CompareWithModeSetting(const ModeSetting& file);
 
 // A value as the user reads it, with its unit: "55%", "2.0 dB", "4.0:1", "on", "1.0,0.5 m".
 std::string FormatWithUnit(const Setting& setting, const SettingValue& value);
+// The same as the window shows it in `language`: a choice the program draws itself (a band
+// type, a crossover kind) by its text there.
+std::string FormatForWindow(const Setting& setting, const SettingValue& value, int language);

@@ -19,7 +19,12 @@ public:
     }
     IconvHandle(const IconvHandle&) = delete;
     IconvHandle& operator=(const IconvHandle&) = delete;
-    bool Valid() const { return cd_ != reinterpret_cast<iconv_t>(static_cast<intptr_t>(-1)); }
+    // iconv_open's failure value is (iconv_t)-1.
+    bool Valid() const
+    {
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
+        return cd_ != reinterpret_cast<iconv_t>(static_cast<intptr_t>(-1));
+    }
     iconv_t Get() const { return cd_; }
 
 private:

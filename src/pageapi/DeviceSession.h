@@ -89,6 +89,7 @@ public:
     // behind them on a thread of its own while the window stays alive, and `closed` runs on
     // the window thread once the link is closed. False when there was nothing to wait for and
     // the link was closed at once (`closed` is not called then).
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): the overrides keep it.
     virtual bool ShutdownInBackground(std::function<void()> closed)
     {
         (void)closed;

@@ -66,7 +66,7 @@ CSSVCDlg::CSSVCDlg(PageShell* shell, QWidget* parent)
     ApplyPageBackground(this);
     ApplyDialogFont(this);
     BuildControls();
-    Relabel();
+    CSSVCDlg::Relabel(); // this class's own: no override exists yet
     ShowNavSelection();
     LoadFromGeometry();
 }

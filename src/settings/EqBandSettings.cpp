@@ -85,6 +85,7 @@ const std::vector<std::string>& CrossoverNames()
 {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> n;
+        n.reserve(kOfferedCrossoverKinds);
         for (int kind = 0; kind < kOfferedCrossoverKinds; ++kind) {
             n.emplace_back(CrossoverKindTable[static_cast<size_t>(kind)].scriptName);
         }

@@ -84,12 +84,13 @@ void AddMachineSettings(SettingCatalogueBuilder& c)
         [](const SettingValue& v) { SetLockVolume(On(v)); });
     lockVolume.storage = InRecord(MS_LOCK_FLAGS);
     lockVolume.storage.linear = false; // bits of the lock byte
+    const SettingStorage lockBits = lockVolume.storage;
     add(std::move(lockVolume));
     Setting lockMode = SwitchSetting(
         "machine.lock-mode", page,
         [] { return Number((WorkingMachineSettings()[MS_LOCK_FLAGS] & kLockModeBit) != 0); },
         [](const SettingValue& v) { SetLockMode(On(v)); });
-    lockMode.storage = lockVolume.storage;
+    lockMode.storage = lockBits;
     add(std::move(lockMode));
     Setting powerOn = ChoiceSetting(
         "machine.power-on-mode", page, {"auto", "m1", "m2", "m3", "m4"},

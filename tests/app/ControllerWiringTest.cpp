@@ -609,7 +609,7 @@ TEST_F(ControllerWiringPaused, MenuStore_WaitsWithTheWindowAliveBeforeTheNotice)
     answer_ = UiAnswer::Yes;
     Probe during;
     ProbeAt(40ms, during);
-    emit frame_->Ribbon()->CommandTriggered(RibbonId::kSaveModeFirst + 2);
+    emit frame_->Ribbon()->CommandTriggered(ribbon_id::kSaveModeFirst + 2);
 
     // The store went out, then the pause (the window alive, no notice yet), then the notice.
     ASSERT_TRUE(during.ran);
@@ -878,4 +878,19 @@ TEST_F(HistoryInShell, CompareWithFileListsTheDifferencesByPageAndOpensTheirPage
     dialog = frame_->View()->CompareWithFile(file.toStdString());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->Tree()->topLevelItemCount(), 0);
+}
+
+// A recall reads another setting: neither side of A/B is what the processor holds, so A/B ends.
+TEST_F(HistoryInShell, ARecallEndsAb)
+{
+    ASSERT_TRUE(WaitSettled());
+    QToolButton* ab = frame_->Ribbon()->AbButton();
+    QTest::mouseClick(ab, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ab->text() == "A"; }, 3000));
+    answer_ = UiAnswer::Yes;
+    QTest::keyClick(frame_.get(), Qt::Key_F1);
+    ASSERT_TRUE(WaitSettled(2));
+    frame_->UpdateStatus();
+    EXPECT_FALSE(frame_->Session().Ab()->Active());
+    EXPECT_EQ(ab->text(), QString("A/B"));
 }

@@ -160,7 +160,7 @@ TEST_F(MainFrame, AtItsMinimumSize_TheWindowFitsASmallScreenAndEveryPartIsReacha
         SetLanguage(language);
         for (bool collapsed : {false, true}) {
             Ribbon().SetCollapsed(collapsed);
-            for (int category : {CRibbonBar::Input, CRibbonBar::Output}) {
+            for (int category : {CRibbonBar::INPUT, CRibbonBar::OUTPUT}) {
                 Ribbon().SelectCategory(category);
                 QApplication::processEvents();
                 const QSize minimum = frame_->minimumSizeHint().expandedTo(frame_->minimumSize());
@@ -242,7 +242,7 @@ TEST_F(MainFrame, Ribbon_CollapsesWithCtrlShiftF1AndItsButtonAndATabBringsItBack
     // A tab expands it and selects its category.
     QTest::mouseClick(Ribbon().findChild<QToolButton*>("tabOutput"), Qt::LeftButton);
     EXPECT_FALSE(Ribbon().IsCollapsed());
-    EXPECT_EQ(Ribbon().ActiveCategory(), CRibbonBar::Output);
+    EXPECT_EQ(Ribbon().ActiveCategory(), CRibbonBar::OUTPUT);
     Ribbon().CollapseButton()->click();
     EXPECT_TRUE(Ribbon().IsCollapsed());
     EXPECT_EQ(Ribbon().CollapseButton()->toolTip(), QString("展开功能区 (Ctrl+Shift+F1)"));
@@ -298,15 +298,15 @@ TEST_F(MainFrame, SizePositionMaximisedAndRibbon_AreRememberedAndCheckedAtTheNex
 
 TEST_F(MainFrame, Categories_ShowTheirPagesAndKeepAnOutputPageShown)
 {
-    Ribbon().SelectCategory(CRibbonBar::Output);
+    Ribbon().SelectCategory(CRibbonBar::OUTPUT);
     CPageBase* output = View().CurrentPage();
     ASSERT_EQ(output->Kind(), PageKind::Output);
     EXPECT_EQ(static_cast<CPlaceholderPage*>(output)->Group(), 5);
     View().SetOutputGroup(7);
-    Ribbon().SelectCategory(CRibbonBar::Output);
+    Ribbon().SelectCategory(CRibbonBar::OUTPUT);
     EXPECT_EQ(View().CurrentPage(), output);
     EXPECT_EQ(static_cast<CPlaceholderPage*>(output)->Group(), 7);
-    Ribbon().SelectCategory(CRibbonBar::Input);
+    Ribbon().SelectCategory(CRibbonBar::INPUT);
     EXPECT_EQ(View().CurrentPage()->Kind(), PageKind::Music);
 }
 
@@ -327,9 +327,9 @@ TEST_F(MainFrame, DoubleClickOnATab_IsSwallowed)
     auto* tab = Ribbon().findChild<QToolButton*>("tabOutput");
     ASSERT_NE(tab, nullptr);
     QTest::mouseDClick(tab, Qt::LeftButton);
-    EXPECT_EQ(Ribbon().ActiveCategory(), CRibbonBar::Input);
+    EXPECT_EQ(Ribbon().ActiveCategory(), CRibbonBar::INPUT);
     QTest::mouseClick(tab, Qt::LeftButton);
-    EXPECT_EQ(Ribbon().ActiveCategory(), CRibbonBar::Output);
+    EXPECT_EQ(Ribbon().ActiveCategory(), CRibbonBar::OUTPUT);
 }
 
 TEST_F(MainFrame, MusicSourceCaption_ShowsDtsFromTheStatusBlock)
@@ -342,7 +342,7 @@ TEST_F(MainFrame, MusicSourceCaption_ShowsDtsFromTheStatusBlock)
     SetLanguage(1);
     EXPECT_EQ(caption(), QString("Music Source:DTS/AC3"));
     session_->status14 = 0;
-    Ribbon().SelectCategory(CRibbonBar::Output);
+    Ribbon().SelectCategory(CRibbonBar::OUTPUT);
     EXPECT_EQ(caption(), QString("Music Source"));
 }
 

@@ -85,13 +85,13 @@ TEST_F(MasterSliders, MoveOnEitherCategory_MovesOtherCopyStoresAndWritesExactly)
         {"pitch", 32841, 32880, PRM_MUSIC_PITCH, 4, {I(4, 0x13, 9)}},
     };
     for (const SliderCase& c : cases) {
-        for (int category : {CRibbonBar::Input, CRibbonBar::Output}) {
+        for (int category : {CRibbonBar::INPUT, CRibbonBar::OUTPUT}) {
             SCOPED_TRACE(std::string(c.name) + (category ? " output" : " input"));
             Ribbon().SelectCategory(category);
             TakeWrites();
-            const int movedId = category == CRibbonBar::Input ? c.inputId : c.outputId;
-            const int otherId = category == CRibbonBar::Input ? c.outputId : c.inputId;
-            const int position = category == CRibbonBar::Input ? c.position : c.position - 1;
+            const int movedId = category == CRibbonBar::INPUT ? c.inputId : c.outputId;
+            const int otherId = category == CRibbonBar::INPUT ? c.outputId : c.inputId;
+            const int position = category == CRibbonBar::INPUT ? c.position : c.position - 1;
             Drag(SliderById(Ribbon(), movedId), position);
             EXPECT_EQ(SliderById(Ribbon(), otherId)->value(), position);
             EXPECT_EQ(ParamStore.GetInt(c.cell), position);
@@ -165,8 +165,8 @@ TEST_F(MasterSliders, InputLevelMovedWhileInputOff_WarnsAndStillWrites)
 TEST_F(MasterSliders, PitchMinusThree_CaptionsAndWritesTwo)
 {
     Drag(SliderById(Ribbon(), 32841), -3);
-    const auto& input = Ribbon().Copy(CRibbonBar::Input);
-    const auto& output = Ribbon().Copy(CRibbonBar::Output);
+    const auto& input = Ribbon().Copy(CRibbonBar::INPUT);
+    const auto& output = Ribbon().Copy(CRibbonBar::OUTPUT);
     EXPECT_EQ(input.panels[5]->Caption()->text(), QString("音乐变调:-3"));
     EXPECT_EQ(output.pitchSlider->value(), -3);
     ExpectWrites(TakeWrites(), {I(4, 0x13, 2)});
@@ -203,7 +203,7 @@ TEST_F(MasterSliders, Wheel_TurnsTheControlUnderTheCursorOnly)
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(&Ribbon(), &event);
     };
-    const auto& copy = Ribbon().Copy(CRibbonBar::Input);
+    const auto& copy = Ribbon().Copy(CRibbonBar::INPUT);
     // Anywhere over the reverb panel, even its caption.
     wheel(copy.panels[1]->Caption(), 120);
     EXPECT_EQ(ParamStore.GetInt(PRM_REVERB_VOL), 1);

@@ -107,7 +107,7 @@ protected:
 TEST_F(PhoneRemoteOnProcessor, TheRibbonButtonSwitchesItOnAndShowsTheCode)
 {
     EXPECT_FALSE(View().Remote().IsOn()) << "off until asked for";
-    auto* button = frame_->Ribbon()->FindCommand(RibbonId::kPhoneRemote);
+    auto* button = frame_->Ribbon()->FindCommand(ribbon_id::kPhoneRemote);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(qobject_cast<QToolButton*>(button)->text(), "Phone remote");
     QTest::mouseClick(button, Qt::LeftButton);
@@ -148,7 +148,7 @@ TEST_F(PhoneRemoteOnProcessor, TheRibbonButtonSwitchesItOnAndShowsTheCode)
 
 TEST_F(PhoneRemoteOnProcessor, APhonesEditReachesTheProcessorAndTheRibbon)
 {
-    QTest::mouseClick(frame_->Ribbon()->FindCommand(RibbonId::kPhoneRemote), Qt::LeftButton);
+    QTest::mouseClick(frame_->Ribbon()->FindCommand(ribbon_id::kPhoneRemote), Qt::LeftButton);
     ASSERT_TRUE(View().Remote().IsOn());
     const HttpReply put = Request("PUT", "/api/v1/settings", R"({"mic.volume": 37})");
     ASSERT_EQ(put.status, 200) << put.body;
@@ -196,7 +196,7 @@ TEST_F(PhoneRemoteOnProcessor, APhonesEditReachesTheProcessorAndTheRibbon)
 
 TEST_F(PhoneRemoteOnProcessor, APhonesRecallAsksNothingOnThePc)
 {
-    QTest::mouseClick(frame_->Ribbon()->FindCommand(RibbonId::kPhoneRemote), Qt::LeftButton);
+    QTest::mouseClick(frame_->Ribbon()->FindCommand(ribbon_id::kPhoneRemote), Qt::LeftButton);
     // A changed setting would make the ribbon's recall ask first; the phone's does not.
     ASSERT_EQ(Request("PUT", "/api/v1/settings", R"({"music.volume": 12})").status, 200);
     g_bParamChanged = 1;

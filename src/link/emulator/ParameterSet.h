@@ -58,7 +58,8 @@ private:
     };
     static size_t Index(int block, int param)
     {
-        return static_cast<size_t>((block - 1) * (kDspMaxParam + 1) + param);
+        const size_t row = static_cast<size_t>(block) - 1;
+        return row * (static_cast<size_t>(kDspMaxParam) + 1) + static_cast<size_t>(param);
     }
     static bool InRange(int block, int param)
     {

@@ -1,53 +1,30 @@
 // dsp4620-cli against a persistent emulated processor: what restore writes, backup reads
 // back; rejected processors are refused before anything is written.
+#include "cli/CliFixture.h"
 #include "files/ModeFile.h"
 #include "link/emulator/StateFile.h"
 #include "model/CellRanges.h"
 #include "model/DeviceMemory.h"
 #include "model/ParamIds.h"
 #include "model/ParamStore.h"
-#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class CliDeviceTest : public ::testing::Test
+class CliDeviceTest : public CliFixture
 {
 protected:
-    void SetUp() override { dir_ = MakeScratchDir("dsp4620-cli-"); }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-    // Runs the tool; its exit status, with stderr kept in err.txt.
-    int Cli(const std::string& arguments) const
-    {
-        const std::string command = std::string(DSP4620_CLI) + " " + arguments + " >" +
-                                    Path("out.txt") + " 2>" + Path("err.txt");
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string Read(const std::string& name) const
-    {
-        std::ifstream in(Path(name), std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), {});
-    }
     ModeSetting Parse(const std::string& name) const
     {
         const std::string text = Read(name);
@@ -56,8 +33,6 @@ protected:
         EXPECT_TRUE(ParseModeFile(bytes, s).Ok()) << name;
         return s;
     }
-
-    fs::path dir_;
 };
 
 float CellFloat(const ModeSetting& s, int cell)

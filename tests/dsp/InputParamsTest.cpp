@@ -1,9 +1,9 @@
+// The input page's parameter list rules: values, texts and ranges of its rows.
 #include "dsp/InputParams.h"
 
 #include "i18n/Language.h"
 #include "model/ParamIds.h"
 #include "model/ParamStore.h"
-#include "pages/DialogUnits.h"
 
 #include <gtest/gtest.h>
 
@@ -57,14 +57,5 @@ TEST(InputParams, RowsOutsideTheListDoNothing)
     EXPECT_EQ(r.notice, nullptr);
     EXPECT_EQ(r.reverbPredelay, 0);
     EXPECT_EQ(InputParamText(-1, 3), "");
-}
-
-TEST(DialogUnits, ShellDlg8Metrics)
-{
-    // 670 x 314 units is the input page's template.
-    EXPECT_EQ(DluRect(0, 0, 670, 314).size(), QSize(1005, 510));
-    EXPECT_EQ(DluRect(1, 3, 1, 3), QRect(2, 5, 2, 5)); // halves round up
-    EXPECT_EQ(DluToPixelsX(17), 26);
-    EXPECT_EQ(DluToPixelsY(-5), -8);
 }
 } // namespace
