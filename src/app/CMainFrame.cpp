@@ -231,7 +231,10 @@ void CMainFrame::UpdateStatus()
             : QString("当前模式:%1[%2]").arg(QString::fromUtf8(kModeNumbersZh[mode]), name));
 
     const bool changed = session_->HasUnsavedChanges();
-    changedPane_->setText(changed ? PairText("已修改", "changed") : QString());
+    // Values that could not be read weigh more than changes: saving would keep wrong values.
+    changedPane_->setText(session_->NotInStep() ? PairText("与机器不一致", "not in step")
+                          : changed             ? PairText("已修改", "changed")
+                                                : QString());
     const QString title = changed ? QString(kWindowTitle) + " *" : QString(kWindowTitle);
     if (windowTitle() != title) {
         setWindowTitle(title);

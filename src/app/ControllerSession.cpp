@@ -1,6 +1,7 @@
 #include "app/ControllerSession.h"
 
 #include "app/WindowPause.h"
+#include "link/LinkState.h"
 #include "link/LinkUi.h"
 #include "link/UsbTransport.h"
 
@@ -123,6 +124,11 @@ void ControllerSession::OpenDocument(const std::string& path)
 void ControllerSession::RestartProcessor()
 {
     controller_->Modes().RestartProcessor();
+}
+
+bool ControllerSession::NotInStep() const
+{
+    return g_nUnreadValues.load() > 0;
 }
 
 bool ControllerSession::HasUnsavedChanges() const

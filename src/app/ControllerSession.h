@@ -42,6 +42,7 @@ public:
     void OpenDocument(const std::string& path) override;
     void RestartProcessor() override;
     bool HasUnsavedChanges() const override;
+    bool NotInStep() const override;
     bool ConfirmClose() override;
     void Shutdown() override;
     bool ShutdownInBackground(std::function<void()> closed) override;

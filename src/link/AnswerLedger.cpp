@@ -46,15 +46,27 @@ void AnswerLedger::Expect(const Report& request)
 void AnswerLedger::Note(const Report& answer)
 {
     const uint32_t key = AnswerKeyOf(answer);
-    std::lock_guard lock(mutex_);
-    if (!noting_) {
-        return;
-    }
-    for (Entry& e : entries_) {
-        if (e.key == key) {
-            e.answered = true;
+    {
+        std::lock_guard lock(mutex_);
+        if (!noting_) {
+            return;
+        }
+        for (Entry& e : entries_) {
+            if (e.key == key) {
+                e.answered = true;
+            }
         }
     }
+    answered_.notify_all();
+}
+
+bool AnswerLedger::WaitAllAnswered(std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(mutex_);
+    return answered_.wait_for(lock, timeout, [this] {
+        return std::all_of(entries_.begin(), entries_.end(),
+                           [](const Entry& e) { return e.answered; });
+    });
 }
 
 std::vector<Report> AnswerLedger::Missing() const

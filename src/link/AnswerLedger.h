@@ -5,6 +5,8 @@
 
 #include "model/Report.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -30,6 +32,8 @@ public:
     // The requests still unanswered, in the order they were first expected.
     std::vector<Report> Missing() const;
     size_t MissingCount() const;
+    // Waits up to `timeout` until nothing is missing; true when nothing is.
+    bool WaitAllAnswered(std::chrono::milliseconds timeout) const;
 
 private:
     struct Entry
@@ -39,6 +43,7 @@ private:
         bool answered = false;
     };
     mutable std::mutex mutex_;
+    mutable std::condition_variable answered_;
     bool noting_ = false;
     std::vector<Entry> entries_;
 };

@@ -73,6 +73,9 @@ public:
 
     // The setting differs from what was last stored in a mode, saved to a file or read back.
     virtual bool HasUnsavedChanges() const { return false; }
+    // The last read could not get every value: the setting shown is not in step with the
+    // processor until it is read or written whole.
+    virtual bool NotInStep() const { return false; }
     // The edit history of the setting (undo and redo); nullptr when there is none.
     virtual EditHistory* History() { return nullptr; }
     // A/B listening between the setting and a second one; nullptr when there is none.

@@ -250,6 +250,16 @@ TEST_F(ControllerWiring, UnsavedMarker_FollowsEditsAndClearsWhenStored)
     frame_->UpdateStatus();
     EXPECT_EQ(frame_->ChangedPane()->text(), QString("已修改"));
 
+    // A read that left values unread marks the setting as not in step, in both languages.
+    g_nUnreadValues = 4;
+    frame_->UpdateStatus();
+    EXPECT_EQ(frame_->ChangedPane()->text(), QString("与机器不一致"));
+    SetAppLanguage(1);
+    frame_->UpdateStatus();
+    EXPECT_EQ(frame_->ChangedPane()->text(), QString("not in step"));
+    SetAppLanguage(0);
+    g_nUnreadValues = 0;
+
     moveTo(55);
     frame_->UpdateStatus();
     EXPECT_EQ(frame_->windowTitle(), QString("DSP-4620-v3.3")) << "back to what the mode holds";

@@ -316,6 +316,12 @@ void ConnectionController::ReopenFailedLink()
     ++reopens_;
     LinkTrace("The read thread has ended: reopening the device\n");
     ConnectAndSynchronise(true, kReopenedText.Text());
+    if (!IsConnected()) {
+        // The device has gone (unplugged while it was read): said now, and not again when
+        // its removal is reported.
+        storedPath_.clear();
+        ShowBalloon(kDisconnectedText.Text(), kBalloonRemovalMs);
+    }
 }
 
 void ConnectionController::OnSyncDone(int wParam)

@@ -24,6 +24,7 @@ constexpr int kDeviceImagePieces = 17;
 constexpr int kReadRepairRounds = 8;
 constexpr int kIdentificationRepairRounds = 3;
 constexpr size_t kAskBeforeGivingUp = 3;
+constexpr std::chrono::milliseconds kNotingGrace{50};
 
 void Count(SyncResult* counts, bool sent)
 {
@@ -63,7 +64,12 @@ int AskAgainForMissing(SyncResult& r, int rounds)
 {
     AnswerLedger& ledger = ReadLedger();
     const auto settle = CurrentUsbTimings().pacing;
-    WaitUsbQuiet(settle);
+    // The transport is quiet a moment before the parser has noted the last answer.
+    const auto wait = [&ledger, settle] {
+        WaitUsbQuiet(settle);
+        ledger.WaitAllAnswered(kNotingGrace);
+    };
+    wait();
     size_t before = ledger.MissingCount();
     for (int round = 0; round < rounds && before != 0 && LinkUsable(); ++round) {
         const std::vector<Report> missing = ledger.Missing();
@@ -79,7 +85,7 @@ int AskAgainForMissing(SyncResult& r, int rounds)
             r.repeated += sent ? 1 : 0;
             ++asked;
         }
-        WaitUsbQuiet(settle);
+        wait();
         const size_t after = ledger.MissingCount();
         if (after == before) {
             break;

@@ -314,6 +314,9 @@ TEST_F(ControllerTest, UnpluggingMidSyncEndsItQuickly)
     EXPECT_GT(controller->LastSyncResult().refused, 100);
     ASSERT_TRUE(loop.RunUntil([&] { return !controller->IsConnected(); }, 10s));
     EXPECT_TRUE(ui.Logged("balloon 信息 | 设备已断开! | 5000"));
+    // Whether the removal or the dead read thread was seen first, it is said once.
+    loop.WaitAndRunPosted(100ms);
+    EXPECT_EQ(ui.CountStartingWith("balloon 信息 | 设备已断开!"), 1);
 }
 
 TEST_F(ControllerTest, BalloonClickRemovesItAtOnce)
