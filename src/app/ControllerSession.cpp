@@ -55,7 +55,7 @@ void ControllerSession::OnSettingEvent(SettingEvent event, const std::string& pa
 
 ControllerSession::~ControllerSession()
 {
-    Shutdown();
+    ControllerSession::Shutdown();
     watcher_.reset();
     controller_.reset();
     SetUsbWritesQueued(false);

@@ -194,7 +194,7 @@ std::string QtUiPort::AskOpenModeFile()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
-    const std::string path = dialog.selectedFiles().first().toStdString();
+    std::string path = dialog.selectedFiles().first().toStdString();
     RememberFolderOf(FileKind::Mode, path);
     return path;
 }
@@ -214,7 +214,7 @@ std::string QtUiPort::AskSaveModeFile(const std::string& defaultName)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
-    const std::string path = dialog.selectedFiles().first().toStdString();
+    std::string path = dialog.selectedFiles().first().toStdString();
     RememberFolderOf(FileKind::Mode, path);
     return path;
 }

@@ -112,7 +112,7 @@ QString SingleInstance::PrivateFolder(QString* error)
 {
     QStringList reasons;
     QString why;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (runtime.isEmpty()) {
         reasons << "XDG_RUNTIME_DIR is not set";
     } else if (!QDir::isAbsolutePath(runtime)) {
@@ -128,7 +128,7 @@ QString SingleInstance::PrivateFolder(QString* error)
         if (!parent.isEmpty()) {
             QDir().mkpath(parent);
         }
-        const QString folder = OwnFolder(parent, own, &why);
+        QString folder = OwnFolder(parent, own, &why);
         if (!folder.isEmpty()) {
             return folder;
         }
