@@ -279,7 +279,7 @@ std::array<float, kDelayChannelCount> SetDelaysFromPositions()
     const std::array<float, kDelayChannelCount> delays =
         DelaysFromPositions(CurrentSoundFieldGeometry());
     for (int ch = 0; ch < kDelayChannelCount; ++ch) {
-        ApplyChannelDelay(ch, delays[static_cast<size_t>(ch)]);
+        ApplyChannelDelay(ch, static_cast<double>(delays[static_cast<size_t>(ch)]));
         if (!ChannelDelayOn(ch)) {
             SetChannelDelayOn(ch, true);
         }

@@ -33,7 +33,8 @@ constexpr CellRange Routing(int cell, const char* what)
 }
 constexpr CellRange Delay(int cell, const char* what)
 {
-    return Row(cell, K::Milliseconds, kDelayMinMs, kDelayMaxMs, 0.1, what);
+    return Row(cell, K::Milliseconds, static_cast<double>(kDelayMinMs),
+               static_cast<double>(kDelayMaxMs), 0.1, what);
 }
 // Each half of a predelay: the effects list sets the total, 3..200 ms, in whole ms.
 constexpr CellRange PredelayHalf(int cell, const char* what)
