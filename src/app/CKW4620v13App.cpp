@@ -50,9 +50,9 @@ AppOptions AppOptions::Parse(const QStringList& arguments)
         } else if (a.startsWith(QString::fromLatin1(kEmulateFaultOption.data(),
                                                     kEmulateFaultOption.size()))) {
             std::string why;
-            const std::string spec =
+            const std::string faultList =
                 a.mid(static_cast<qsizetype>(kEmulateFaultOption.size())).toStdString();
-            if (!ParseEmulatorFaults(spec, &o.faults, &why)) {
+            if (!ParseEmulatorFaults(faultList, &o.faults, &why)) {
                 o.error = QString("--emulate-fault: %1").arg(QString::fromStdString(why));
             }
             o.faultGiven = true;

@@ -25,7 +25,7 @@ struct AppOptions
 {
     bool emulate = false;
     QString emulateState;  // --emulate=STATE
-    EmulatorFaults faults; // --emulate-fault=SPEC (with --emulate)
+    EmulatorFaults faults; // --emulate-fault=LIST (with --emulate)
     bool faultGiven = false;
     QString screenshot; // --screenshot FILE
     QSize windowSize;   // --size WxH: the window's size in a screenshot

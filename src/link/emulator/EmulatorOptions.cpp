@@ -35,14 +35,14 @@ bool ReadNumber(std::string_view text, long low, long high, long* out)
 }
 } // namespace
 
-bool ParseEmulatorFaults(std::string_view spec, EmulatorFaults* out, std::string* error)
+bool ParseEmulatorFaults(std::string_view faultList, EmulatorFaults* out, std::string* error)
 {
     EmulatorFaults faults = *out;
     size_t start = 0;
-    while (start <= spec.size()) {
-        const size_t comma = spec.find(',', start);
-        const std::string_view part =
-            spec.substr(start, comma == std::string_view::npos ? spec.npos : comma - start);
+    while (start <= faultList.size()) {
+        const size_t comma = faultList.find(',', start);
+        const std::string_view part = faultList.substr(
+            start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
         const size_t colon = part.find(':');
         const std::string_view name = part.substr(0, colon);
         const std::string_view value =

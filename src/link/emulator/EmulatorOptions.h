@@ -64,7 +64,7 @@ inline constexpr long kMaxFaultDropEvery = 1000000;
 
 // Reads "latency:MS", "silent", "drop:N", comma-separated, into *out (on top of what it holds).
 // False with *error naming the bad part; *out is then unchanged.
-bool ParseEmulatorFaults(std::string_view spec, EmulatorFaults* out, std::string* error);
+bool ParseEmulatorFaults(std::string_view faultList, EmulatorFaults* out, std::string* error);
 void ApplyEmulatorFaults(const EmulatorFaults& faults, EmulatorOptions* options);
 
 // Recognises "--emulate" (a fresh factory processor) and "--emulate=STATE_FILE" (persistent).

@@ -12,7 +12,7 @@ namespace {
 
 struct FaultCase
 {
-    const char* spec;
+    const char* faultList;
     bool ok;
     long latencyMs; // -1: not given
     bool silent;
@@ -48,16 +48,16 @@ TEST(EmulatorFaults, ParsesTheFaultListOrNamesTheBadPart)
     for (const FaultCase& c : cases) {
         EmulatorFaults faults;
         std::string error;
-        EXPECT_EQ(ParseEmulatorFaults(c.spec, &faults, &error), c.ok) << c.spec;
+        EXPECT_EQ(ParseEmulatorFaults(c.faultList, &faults, &error), c.ok) << c.faultList;
         if (!c.ok) {
-            EXPECT_NE(error.find(c.error), std::string::npos) << c.spec << ": " << error;
+            EXPECT_NE(error.find(c.error), std::string::npos) << c.faultList << ": " << error;
             EXPECT_FALSE(faults.latency || faults.silent || faults.dropEvery != 0)
-                << c.spec << ": a refused list changes nothing";
+                << c.faultList << ": a refused list changes nothing";
             continue;
         }
-        EXPECT_EQ(faults.latency ? faults.latency->count() : -1, c.latencyMs) << c.spec;
-        EXPECT_EQ(faults.silent, c.silent) << c.spec;
-        EXPECT_EQ(faults.dropEvery, c.drop) << c.spec;
+        EXPECT_EQ(faults.latency ? faults.latency->count() : -1, c.latencyMs) << c.faultList;
+        EXPECT_EQ(faults.silent, c.silent) << c.faultList;
+        EXPECT_EQ(faults.dropEvery, c.drop) << c.faultList;
     }
 }
 
