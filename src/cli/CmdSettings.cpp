@@ -145,27 +145,6 @@ bool Flag(const std::vector<std::string>& args, const char* flag)
     return false;
 }
 
-const char* KindName(SettingKind kind)
-{
-    switch (kind) {
-    case SettingKind::Int:
-        return "integer";
-    case SettingKind::IntOrOff:
-        return "integer-or-off";
-    case SettingKind::Real:
-        return "number";
-    case SettingKind::Switch:
-        return "switch";
-    case SettingKind::Choice:
-        return "choice";
-    case SettingKind::Point:
-        return "point";
-    case SettingKind::Room:
-        return "room";
-    }
-    return "";
-}
-
 int RunList(const std::vector<std::string>& args)
 {
     if (CliWantsHelp(kList, args)) {
@@ -198,7 +177,8 @@ int RunList(const std::vector<std::string>& args)
         out += first ? "  {" : ",\n  {";
         first = false;
         out += "\"name\": " + JsonQuote(s.name) + ", \"page\": " + JsonQuote(s.page) +
-               ", \"unit\": " + JsonQuote(s.unit) + ", \"kind\": " + JsonQuote(KindName(s.kind)) +
+               ", \"unit\": " + JsonQuote(s.unit) +
+               ", \"kind\": " + JsonQuote(SettingKindName(s.kind)) +
                ", \"range\": " + JsonQuote(RangeText(s));
         if (s.kind == SettingKind::Choice || s.kind == SettingKind::Switch) {
             out += ", \"choices\": [";

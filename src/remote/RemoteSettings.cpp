@@ -95,27 +95,6 @@ bool ValueText(const Setting& s, const Json& value, std::string* text, std::stri
     return false;
 }
 
-const char* KindName(SettingKind kind)
-{
-    switch (kind) {
-    case SettingKind::Int:
-        return "integer";
-    case SettingKind::IntOrOff:
-        return "integer-or-off";
-    case SettingKind::Real:
-        return "number";
-    case SettingKind::Switch:
-        return "switch";
-    case SettingKind::Choice:
-        return "choice";
-    case SettingKind::Point:
-        return "point";
-    case SettingKind::Room:
-        return "room";
-    }
-    return "";
-}
-
 } // namespace
 
 std::string CatalogueJson()
@@ -125,7 +104,7 @@ std::string CatalogueJson()
         Json one = {{"name", s.name},
                     {"page", s.page},
                     {"unit", s.unit},
-                    {"kind", KindName(s.kind)},
+                    {"kind", SettingKindName(s.kind)},
                     {"range", RangeText(s)}};
         if (s.kind == SettingKind::Choice || s.kind == SettingKind::Switch) {
             one["choices"] = s.choices;

@@ -45,6 +45,27 @@ std::string Lower(std::string s)
 
 } // namespace
 
+const char* SettingKindName(SettingKind kind)
+{
+    switch (kind) {
+    case SettingKind::Int:
+        return "integer";
+    case SettingKind::IntOrOff:
+        return "integer-or-off";
+    case SettingKind::Real:
+        return "number";
+    case SettingKind::Switch:
+        return "switch";
+    case SettingKind::Choice:
+        return "choice";
+    case SettingKind::Point:
+        return "point";
+    case SettingKind::Room:
+        return "room";
+    }
+    return "";
+}
+
 std::string RangeText(const Setting& s)
 {
     if (s.rangeText) {

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+// The kind as listings and the API name it: "integer", "switch", "point", ...
+const char* SettingKindName(SettingKind kind);
 // The range as text: "0..100 %", "off, peq, lp, hp, ls, hs", "X,Y in metres within the room".
 std::string RangeText(const Setting& setting);
 // The value as text (the form `set` takes) and as JSON.
