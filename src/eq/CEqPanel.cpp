@@ -347,7 +347,6 @@ void CEqPanel::RebuildSum()
 void CEqPanel::RebuildPaths()
 {
     const EqPlotRect& r = axes_.plot;
-    const int w = r.Width();
     // Deep stop bands map far below the plot; a point there would pull the spline's tangents
     // (and a closed fill's closing segment) back into view. Points are kept within 20 pixels
     // of the plot, which leaves the visible part of the curves as it is.
@@ -385,7 +384,7 @@ void CEqPanel::RebuildPaths()
     const double zeroY = axes_.GainToY(0.0);
     for (int i = 1; i <= kEqCurvePoints; ++i) {
         fill[static_cast<size_t>(i)] =
-            QPointF(r.left + w * i / kEqCurvePoints, yOf(area[static_cast<size_t>(i - 1)]));
+            QPointF(axes_.SampleX(i), yOf(area[static_cast<size_t>(i - 1)]));
     }
     if (IsPassType(sel.type)) {
         fill[0] = QPointF(fill[1].x(), r.bottom + 20);
@@ -573,7 +572,9 @@ void CEqPanel::DrawBypass(QPainter& p)
     QRectF box = centred;
     const double step = size.height() / 2;
     for (int k = 0; k < 16; ++k) {
-        const double dy = (k % 2 == 1 ? -1 : 1) * step * ((k + 1) / 2);
+        // Alternately up and down, one more step every second try.
+        const int steps = (k + 1) / 2;
+        const double dy = (k % 2 == 1 ? -1 : 1) * step * steps;
         const QRectF c = centred.translated(0, dy);
         if (!plot.contains(c)) {
             continue;
