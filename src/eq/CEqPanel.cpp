@@ -387,8 +387,8 @@ void CEqPanel::RebuildPaths()
     std::array<QPointF, kEqCurvePoints + 2> fill;
     const double zeroY = axes_.GainToY(0.0);
     for (int i = 1; i <= kEqCurvePoints; ++i) {
-        fill[static_cast<size_t>(i)] =
-            QPointF(r.left + w * i / kEqCurvePoints, yOf(area[static_cast<size_t>(i - 1)]));
+        const int column = r.left + w * i / kEqCurvePoints; // on whole pixel columns
+        fill[static_cast<size_t>(i)] = QPointF(column, yOf(area[static_cast<size_t>(i - 1)]));
     }
     if (IsPassType(sel.type)) {
         fill[0] = QPointF(fill[1].x(), r.bottom + 20);
@@ -601,7 +601,8 @@ void CEqPanel::DrawBypass(QPainter& p)
     QRectF box = centred;
     const double step = size.height() / 2;
     for (int k = 0; k < 16; ++k) {
-        const double dy = (k % 2 == 1 ? -1 : 1) * step * ((k + 1) / 2);
+        const int rung = (k + 1) / 2; // 0, 1, 1, 2, 2, ...: in turn below and above
+        const double dy = (k % 2 == 1 ? -1 : 1) * step * rung;
         const QRectF c = centred.translated(0, dy);
         if (!plot.contains(c)) {
             continue;
