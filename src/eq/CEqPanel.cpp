@@ -1,6 +1,7 @@
 #include "eq/CEqPanel.h"
 
 #include "dsp/Crossover.h"
+#include "eq/ColumnCoverage.h"
 #include "eq/CurveStrips.h"
 #include "eq/EqNotify.h"
 #include "eq/EqTexts.h"
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -347,6 +349,7 @@ void CEqPanel::RebuildSum()
 void CEqPanel::RebuildPaths()
 {
     const EqPlotRect& r = axes_.plot;
+    const int w = r.Width();
     // Deep stop bands map far below the plot; a point there would pull the spline's tangents
     // (and a closed fill's closing segment) back into view. Points are kept within 20 pixels
     // of the plot, which leaves the visible part of the curves as it is.
@@ -360,6 +363,7 @@ void CEqPanel::RebuildPaths()
         pts[static_cast<size_t>(i)] = QPointF(axes_.SampleX(i), yOf(sum_[static_cast<size_t>(i)]));
     }
     sumStrips_ = CurveOutlineStrips(pts, 2.0, kSumStripSamples, kSumStripReach, r.left, r.right);
+    sumPicturesValid_ = false;
     sumPixels_ = pts;
 
     hasFill_ = false;
@@ -383,8 +387,8 @@ void CEqPanel::RebuildPaths()
     std::array<QPointF, kEqCurvePoints + 2> fill;
     const double zeroY = axes_.GainToY(0.0);
     for (int i = 1; i <= kEqCurvePoints; ++i) {
-        fill[static_cast<size_t>(i)] =
-            QPointF(axes_.SampleX(i), yOf(area[static_cast<size_t>(i - 1)]));
+        const int column = r.left + w * i / kEqCurvePoints; // on whole pixel columns
+        fill[static_cast<size_t>(i)] = QPointF(column, yOf(area[static_cast<size_t>(i - 1)]));
     }
     if (IsPassType(sel.type)) {
         fill[0] = QPointF(fill[1].x(), r.bottom + 20);
@@ -399,6 +403,31 @@ void CEqPanel::RebuildPaths()
                              fill[kEqCurvePoints + 1], kFillStripSamples, r.left, r.right);
     fillColour_ = WithAlpha(BandColour(selected_), 32);
     hasFill_ = true;
+}
+
+const std::vector<CoveragePicture>& CEqPanel::SumPictures(qreal dpr)
+{
+    const QRgb colour = qPremultiply(sumColour_.rgba());
+    if (sumPicturesValid_ && sumPicturesColour_ == colour && sumPicturesDpr_ == dpr) {
+        return sumPictures_;
+    }
+    sumPictures_.clear();
+    for (const CurveStrip& s : sumStrips_) {
+        QPolygonF outline = s.outline;
+        for (QPointF& pt : outline) {
+            pt *= dpr;
+        }
+        for (CoveragePicture& pic :
+             PaintOutlineColumns(outline, static_cast<int>(std::lround(s.left * dpr)),
+                                 static_cast<int>(std::lround(s.right * dpr)), colour)) {
+            pic.image.setDevicePixelRatio(dpr);
+            sumPictures_.push_back(std::move(pic));
+        }
+    }
+    sumPicturesValid_ = true;
+    sumPicturesColour_ = colour;
+    sumPicturesDpr_ = dpr;
+    return sumPictures_;
 }
 
 void CEqPanel::StoreMarker(int slot)
@@ -494,11 +523,11 @@ void CEqPanel::paintEvent(QPaintEvent*)
             p.drawPolygon(s.outline, Qt::OddEvenFill);
         }
     }
-    p.setPen(Qt::NoPen);
-    p.setBrush(sumColour_);
-    for (const CurveStrip& s : sumStrips_) {
-        p.setClipRect(plot.intersected(QRect(s.left, r.top, s.right - s.left, r.Height())));
-        p.drawPolygon(s.outline, Qt::WindingFill);
+    p.setClipRect(plot);
+    // The pixels painted on: a render into an image of another ratio paints there, not here.
+    const qreal dpr = p.paintEngine()->paintDevice()->devicePixelRatio();
+    for (const CoveragePicture& pic : SumPictures(dpr)) {
+        p.drawImage(QPointF(pic.origin) / dpr, pic.image);
     }
     p.restore();
 
@@ -572,9 +601,8 @@ void CEqPanel::DrawBypass(QPainter& p)
     QRectF box = centred;
     const double step = size.height() / 2;
     for (int k = 0; k < 16; ++k) {
-        // Alternately up and down, one more step every second try.
-        const int steps = (k + 1) / 2;
-        const double dy = (k % 2 == 1 ? -1 : 1) * step * steps;
+        const int rung = (k + 1) / 2; // 0, 1, 1, 2, 2, ...: in turn below and above
+        const double dy = (k % 2 == 1 ? -1 : 1) * step * rung;
         const QRectF c = centred.translated(0, dy);
         if (!plot.contains(c)) {
             continue;

@@ -6,6 +6,7 @@
 // its owner page as a signal carrying the band record and its slot.
 
 #include "dsp/EditableEqBands.h"
+#include "eq/ColumnCoverage.h"
 #include "eq/CurveStrips.h"
 #include "eq/EqGeometry.h"
 
@@ -161,6 +162,9 @@ private:
     void RebuildSum();
     void RebuildPaths();
     void PlaceMarkers();
+    // The sum curve's strips painted at the device's pixel ratio, worked out again only when
+    // the curve, its colour or the ratio changed.
+    const std::vector<CoveragePicture>& SumPictures(qreal dpr);
     void StoreMarker(int slot);
     void NotifyChanged(int slot);
     // A drag, key or wheel leaves the band at these values (the model limits them).
@@ -197,6 +201,10 @@ private:
     QRectF valueLabelBox_;
     QRectF bypassBox_;
     std::vector<CurveStrip> sumStrips_;
+    std::vector<CoveragePicture> sumPictures_;
+    bool sumPicturesValid_ = false;
+    QRgb sumPicturesColour_ = 0;
+    qreal sumPicturesDpr_ = 0.0;
     std::vector<CurveStrip> fillStrips_;
     bool hasFill_ = false;
     QColor fillColour_;
