@@ -512,10 +512,10 @@ void CEqPanel::paintEvent(QPaintEvent*)
     p.drawPixmap(0, 0, GridLayer());
     const EqPlotRect& r = axes_.plot;
     p.save();
-    p.setClipRect(QRect(r.left, r.top, r.Width(), r.Height()));
-    p.setRenderHint(QPainter::Antialiasing, true);
     const QRect plot(r.left, r.top, r.Width(), r.Height());
     if (hasFill_) {
+        // A faint area: its edge without anti-aliasing looks the same and costs a fraction.
+        p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(Qt::NoPen);
         p.setBrush(fillColour_);
         for (const CurveStrip& s : fillStrips_) {
