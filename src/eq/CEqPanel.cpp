@@ -14,6 +14,7 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStaticText>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -504,6 +505,18 @@ const QPixmap& CEqPanel::GridLayer()
     return grid_;
 }
 
+const QStaticText& CEqPanel::LaidOutText::Get(const QString& text, const QFont& font)
+{
+    if (text != laidOut.text() || font != laidOutFont) {
+        laidOut.setText(text);
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
+        laidOut.prepare(QTransform(), font);
+        laidOutFont = font;
+    }
+    return laidOut;
+}
+
 // ---- painting -------------------------------------------------------------------------------
 
 void CEqPanel::paintEvent(QPaintEvent*)
@@ -759,11 +772,11 @@ void CEqPanel::DrawValueLabels(QPainter& p, int slot)
     const int sy = static_cast<int>(std::lround(shift.y()));
     for (size_t line = 0; line < 3; ++line) {
         p.setPen(captionColour_);
-        p.drawText(QPoint(pos[line].captionX + sx, pos[line].y + sy + fm.ascent()),
-                   QString::fromLatin1(captions[line]));
+        p.drawStaticText(QPoint(pos[line].captionX + sx, pos[line].y + sy),
+                         captionTexts_[line].Get(QString::fromLatin1(captions[line]), labelFont_));
         p.setPen(valueColour_);
-        p.drawText(QPoint(pos[line].valueX + sx, pos[line].y + sy + fm.ascent()),
-                   QString::fromStdString(values[line]));
+        p.drawStaticText(QPoint(pos[line].valueX + sx, pos[line].y + sy),
+                         valueTexts_[line].Get(QString::fromStdString(values[line]), labelFont_));
     }
     valueLabelBox_ = placed.translated(sx - dx, sy);
 }
@@ -781,17 +794,16 @@ void CEqPanel::DrawInfoLine(QPainter& p, int slot) const
         std::snprintf(buf, sizeof buf,
                       "Index=%d     Frequency=%.0fHz    Q=%.2f     Gain=", slot + 1, f, q);
     }
-    const QString head = QString::fromUtf8(buf);
     const QString gain = QString::fromStdString(FormatGainDb(static_cast<double>(b.gain)) + " ");
     p.setFont(infoFont_);
-    const QFontMetrics fm(infoFont_);
     const int x = 36;
-    const int y = 3 + fm.ascent();
+    const int y = 3;
     p.setPen(infoColour_);
-    p.drawText(QPoint(x, y), head);
+    const QStaticText& head = infoHead_.Get(QString::fromUtf8(buf), infoFont_);
+    p.drawStaticText(QPoint(x, y), head);
     const int level = InfoGainLevel(b.gain);
     p.setPen(level == 0 ? infoColour_ : (level == 1 ? warnColour_ : alarmColour_));
-    p.drawText(QPoint(x + fm.horizontalAdvance(head), y), gain);
+    p.drawStaticText(QPoint(x + qRound(head.size().width()), y), infoGain_.Get(gain, infoFont_));
 }
 
 // ---- input ----------------------------------------------------------------------------------
