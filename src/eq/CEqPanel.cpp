@@ -27,8 +27,11 @@ namespace {
 // than this far beside the curve.
 constexpr int kSumStripSamples = 32;
 constexpr double kSumStripReach = 4.0;
-// The selected band's area: wider strips, since most of its cost is the area itself.
-constexpr int kFillStripSamples = 64;
+// The selected band's area is one outline (without anti-aliasing it needs no strips), filled
+// in slabs of rows: Qt hands a fill of more rows than about a hundred to its thread pool in
+// pieces, which costs more than the fill.
+constexpr int kFillStripSamples = kEqCurvePoints;
+constexpr int kFillSlabRows = 64;
 // A band marker's picture: its ring, square and number fit around this centre.
 constexpr QSize kMarkerSprite(40, 24);
 constexpr QPointF kMarkerSpriteCentre(20.0, 12.0);
@@ -532,8 +535,13 @@ void CEqPanel::paintEvent(QPaintEvent*)
         p.setPen(Qt::NoPen);
         p.setBrush(fillColour_);
         for (const CurveStrip& s : fillStrips_) {
-            p.setClipRect(plot.intersected(QRect(s.left, r.top, s.right - s.left, r.Height())));
-            p.drawPolygon(s.outline, Qt::OddEvenFill);
+            const QRect columns =
+                plot.intersected(QRect(s.left, r.top, s.right - s.left, r.Height()));
+            const QRect area = columns.intersected(s.outline.boundingRect().toAlignedRect());
+            for (int y = area.top(); y <= area.bottom(); y += kFillSlabRows) {
+                p.setClipRect(area.intersected(QRect(area.left(), y, area.width(), kFillSlabRows)));
+                p.drawPolygon(s.outline, Qt::OddEvenFill);
+            }
         }
     }
     p.setClipRect(plot);
