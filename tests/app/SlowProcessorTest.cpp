@@ -46,6 +46,12 @@ protected:
     }
 
     QSlider* MusicSlider() const { return RibbonSlider(kMusicSliderId); }
+    // The last command written, -1 before any.
+    int LastSent()
+    {
+        const std::vector<uint8_t> sent = SentCommands();
+        return sent.empty() ? -1 : sent.back();
+    }
     QString Status() const
     {
         frame_->UpdateStatus();
@@ -144,7 +150,7 @@ TEST_F(SlowProcessor, ClosingWhileAStatusPollIsUnansweredDoesNotWaitOnTheWindow)
     // Nothing waits to be written, but the farewell would wait for the poll's answer.
     EXPECT_FALSE(frame_->close());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frame_->isVisible(); }, 10000));
-    EXPECT_EQ(SentCommands().back(), kCmdFarewell);
+    EXPECT_EQ(LastSent(), kCmdFarewell);
 }
 
 TEST_F(SlowProcessor, ClosingWithAnAnsweringProcessorStillClosesAtOnce)
@@ -154,7 +160,7 @@ TEST_F(SlowProcessor, ClosingWithAnAnsweringProcessorStillClosesAtOnce)
     ASSERT_TRUE(QTest::qWaitFor([] { return UsbProcessorAnswering(); }, 3000));
     EXPECT_TRUE(frame_->close());
     EXPECT_EQ(g_bConnected.load(), 0);
-    EXPECT_EQ(SentCommands().back(), kCmdFarewell);
+    EXPECT_EQ(LastSent(), kCmdFarewell);
 }
 
 } // namespace

@@ -279,7 +279,7 @@ TEST_F(ToolWindowsOnProcessor, LearnedKeyFromAReportIsShownAndTheDialogClosesAft
     EXPECT_EQ(remote->StudyDialog(), nullptr);
     EXPECT_EQ(g_RemoteTable.Get(0), 0x5A);
     EXPECT_EQ(g_RemoteTable.Get(10), 0x1C);
-    EXPECT_EQ(CommandsSince(mark), (std::vector<int>{kCmdLearnKey}));
+    ASSERT_EQ(CommandsSince(mark), (std::vector<int>{kCmdLearnKey}));
     EXPECT_EQ(SentSince(mark).front()[2], 10);
     CRemoteStudyDlg fresh(1);
     EXPECT_EQ(fresh.CloseDelay(), 1000);
