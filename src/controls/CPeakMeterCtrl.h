@@ -65,7 +65,7 @@ public:
 
     QSize sizeHint() const override { return {96, 6}; }
 
-public slots:
+public slots: // NOLINT(readability-redundant-access-specifiers): moc reads this section
     // One timer period: redraw, let the values fall, stop when everything has fallen.
     void Tick();
 

@@ -107,9 +107,9 @@ bool CXBmpSlider::SetBitmapChannel(int channelNumber, int fillNumber)
 
 bool CXBmpSlider::SetBitmapThumb(int normalNumber, int focusedNumber, int disabledNumber)
 {
-    thumbNumbers_[ThumbNormal] = normalNumber;
-    thumbNumbers_[ThumbFocused] = focusedNumber;
-    thumbNumbers_[ThumbDisabled] = disabledNumber;
+    thumbNumbers_[kThumbNormal] = normalNumber;
+    thumbNumbers_[kThumbFocused] = focusedNumber;
+    thumbNumbers_[kThumbDisabled] = disabledNumber;
     ReloadPictures();
     update();
     return std::none_of(std::begin(thumbs_), std::end(thumbs_),
@@ -150,8 +150,8 @@ void CXBmpSlider::SetBackgroundColor(const QColor& color)
 CXBmpSlider::Thumb CXBmpSlider::CurrentThumb() const
 {
     if (!enabled_ || !isEnabled())
-        return ThumbDisabled;
-    return focused_ ? ThumbFocused : ThumbNormal;
+        return kThumbDisabled;
+    return focused_ ? kThumbFocused : kThumbNormal;
 }
 
 void CXBmpSlider::ReloadPictures()
@@ -160,7 +160,7 @@ void CXBmpSlider::ReloadPictures()
     loadedRatio_ = devicePixelRatioF() > 1.0 ? 2.0 : 1.0;
     channel_ = LoadPicture(channelNumber_, loadedRatio_);
     fill_ = fillNumber_ == channelNumber_ ? channel_ : LoadPicture(fillNumber_, loadedRatio_);
-    for (int i = 0; i < ThumbCount; ++i)
+    for (int i = 0; i < kThumbCount; ++i)
         thumbs_[i] = LoadPicture(thumbNumbers_[i], loadedRatio_);
 }
 
@@ -177,8 +177,8 @@ QSize CXBmpSlider::ChannelSize() const
 
 QSize CXBmpSlider::ThumbSize() const
 {
-    if (!thumbs_[ThumbNormal].isNull())
-        return LogicalSize(thumbs_[ThumbNormal]);
+    if (!thumbs_[kThumbNormal].isNull())
+        return LogicalSize(thumbs_[kThumbNormal]);
     return geometry_.vertical ? kPlainThumbVertical : kPlainThumbHorizontal;
 }
 
@@ -351,16 +351,16 @@ void CXBmpSlider::DrawPlainThumb(QPainter& p, const QRect& r, Thumb which) const
 {
     const QRectF body = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
     QLinearGradient shade(body.topLeft(), geometry_.vertical ? body.topRight() : body.bottomLeft());
-    const bool disabled = which == ThumbDisabled;
+    const bool disabled = which == kThumbDisabled;
     shade.setColorAt(0.0, disabled ? QColor(190, 194, 200) : QColor(96, 108, 128));
     shade.setColorAt(1.0, disabled ? QColor(160, 164, 170) : QColor(44, 52, 66));
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(disabled ? QColor(130, 134, 140) : QColor(16, 22, 32));
     p.setBrush(shade);
     p.drawRoundedRect(body, 2.0, 2.0);
-    const QColor mark = disabled                ? QColor(120, 124, 130)
-                        : which == ThumbFocused ? QColor(80, 200, 255)
-                                                : QColor(230, 236, 244);
+    const QColor mark = disabled                 ? QColor(120, 124, 130)
+                        : which == kThumbFocused ? QColor(80, 200, 255)
+                                                 : QColor(230, 236, 244);
     p.setPen(QPen(mark, 1.5));
     const QPointF c = body.center();
     if (geometry_.vertical)
@@ -404,8 +404,8 @@ void CXBmpSlider::paintEvent(QPaintEvent*)
     const QImage& picture = thumbs_[which];
     if (!picture.isNull())
         p.drawImage(thumbRect.topLeft(), picture);
-    else if (which == ThumbFocused && !thumbs_[ThumbNormal].isNull())
-        p.drawImage(thumbRect.topLeft(), thumbs_[ThumbNormal]);
+    else if (which == kThumbFocused && !thumbs_[kThumbNormal].isNull())
+        p.drawImage(thumbRect.topLeft(), thumbs_[kThumbNormal]);
     else
         DrawPlainThumb(p, thumbRect, which);
 }

@@ -133,10 +133,10 @@ protected:
 private:
     enum Thumb
     {
-        ThumbNormal,
-        ThumbFocused,
-        ThumbDisabled,
-        ThumbCount
+        kThumbNormal,
+        kThumbFocused,
+        kThumbDisabled,
+        kThumbCount
     };
 
     Thumb CurrentThumb() const;
@@ -161,9 +161,9 @@ private:
 
     int channelNumber_ = -1;
     int fillNumber_ = -1;
-    int thumbNumbers_[ThumbCount] = {-1, -1, -1};
+    int thumbNumbers_[kThumbCount] = {-1, -1, -1};
     qreal loadedRatio_ = 0.0; // device pixel ratio the pictures were loaded for
     QImage channel_;
     QImage fill_;
-    QImage thumbs_[ThumbCount];
+    QImage thumbs_[kThumbCount];
 };

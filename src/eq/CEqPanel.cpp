@@ -1,6 +1,7 @@
 #include "eq/CEqPanel.h"
 
 #include "dsp/Crossover.h"
+#include "eq/ColumnCoverage.h"
 #include "eq/CurveStrips.h"
 #include "eq/EqNotify.h"
 #include "eq/EqTexts.h"
@@ -10,8 +11,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStaticText>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -24,8 +27,11 @@ namespace {
 // than this far beside the curve.
 constexpr int kSumStripSamples = 32;
 constexpr double kSumStripReach = 4.0;
-// The selected band's area: wider strips, since most of its cost is the area itself.
-constexpr int kFillStripSamples = 64;
+// The selected band's area is one outline (without anti-aliasing it needs no strips), filled
+// in slabs of rows: Qt hands a fill of more rows than about a hundred to its thread pool in
+// pieces, which costs more than the fill.
+constexpr int kFillStripSamples = kEqCurvePoints;
+constexpr int kFillSlabRows = 64;
 // A band marker's picture: its ring, square and number fit around this centre.
 constexpr QSize kMarkerSprite(40, 24);
 constexpr QPointF kMarkerSpriteCentre(20.0, 12.0);
@@ -361,6 +367,7 @@ void CEqPanel::RebuildPaths()
         pts[static_cast<size_t>(i)] = QPointF(axes_.SampleX(i), yOf(sum_[static_cast<size_t>(i)]));
     }
     sumStrips_ = CurveOutlineStrips(pts, 2.0, kSumStripSamples, kSumStripReach, r.left, r.right);
+    sumPicturesValid_ = false;
     sumPixels_ = pts;
 
     hasFill_ = false;
@@ -384,8 +391,8 @@ void CEqPanel::RebuildPaths()
     std::array<QPointF, kEqCurvePoints + 2> fill;
     const double zeroY = axes_.GainToY(0.0);
     for (int i = 1; i <= kEqCurvePoints; ++i) {
-        fill[static_cast<size_t>(i)] =
-            QPointF(r.left + w * i / kEqCurvePoints, yOf(area[static_cast<size_t>(i - 1)]));
+        const int column = r.left + w * i / kEqCurvePoints; // on whole pixel columns
+        fill[static_cast<size_t>(i)] = QPointF(column, yOf(area[static_cast<size_t>(i - 1)]));
     }
     if (IsPassType(sel.type)) {
         fill[0] = QPointF(fill[1].x(), r.bottom + 20);
@@ -400,6 +407,31 @@ void CEqPanel::RebuildPaths()
                              fill[kEqCurvePoints + 1], kFillStripSamples, r.left, r.right);
     fillColour_ = WithAlpha(BandColour(selected_), 32);
     hasFill_ = true;
+}
+
+const std::vector<CoveragePicture>& CEqPanel::SumPictures(qreal dpr)
+{
+    const QRgb colour = qPremultiply(sumColour_.rgba());
+    if (sumPicturesValid_ && sumPicturesColour_ == colour && sumPicturesDpr_ == dpr) {
+        return sumPictures_;
+    }
+    sumPictures_.clear();
+    for (const CurveStrip& s : sumStrips_) {
+        QPolygonF outline = s.outline;
+        for (QPointF& pt : outline) {
+            pt *= dpr;
+        }
+        for (CoveragePicture& pic :
+             PaintOutlineColumns(outline, static_cast<int>(std::lround(s.left * dpr)),
+                                 static_cast<int>(std::lround(s.right * dpr)), colour)) {
+            pic.image.setDevicePixelRatio(dpr);
+            sumPictures_.push_back(std::move(pic));
+        }
+    }
+    sumPicturesValid_ = true;
+    sumPicturesColour_ = colour;
+    sumPicturesDpr_ = dpr;
+    return sumPictures_;
 }
 
 void CEqPanel::StoreMarker(int slot)
@@ -476,6 +508,18 @@ const QPixmap& CEqPanel::GridLayer()
     return grid_;
 }
 
+const QStaticText& CEqPanel::LaidOutText::Get(const QString& text, const QFont& font)
+{
+    if (text != laidOut.text() || font != laidOutFont) {
+        laidOut.setText(text);
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
+        laidOut.prepare(QTransform(), font);
+        laidOutFont = font;
+    }
+    return laidOut;
+}
+
 // ---- painting -------------------------------------------------------------------------------
 
 void CEqPanel::paintEvent(QPaintEvent*)
@@ -484,22 +528,27 @@ void CEqPanel::paintEvent(QPaintEvent*)
     p.drawPixmap(0, 0, GridLayer());
     const EqPlotRect& r = axes_.plot;
     p.save();
-    p.setClipRect(QRect(r.left, r.top, r.Width(), r.Height()));
-    p.setRenderHint(QPainter::Antialiasing, true);
     const QRect plot(r.left, r.top, r.Width(), r.Height());
     if (hasFill_) {
+        // A faint area: its edge without anti-aliasing looks the same and costs a fraction.
+        p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(Qt::NoPen);
         p.setBrush(fillColour_);
         for (const CurveStrip& s : fillStrips_) {
-            p.setClipRect(plot.intersected(QRect(s.left, r.top, s.right - s.left, r.Height())));
-            p.drawPolygon(s.outline, Qt::OddEvenFill);
+            const QRect columns =
+                plot.intersected(QRect(s.left, r.top, s.right - s.left, r.Height()));
+            const QRect area = columns.intersected(s.outline.boundingRect().toAlignedRect());
+            for (int y = area.top(); y <= area.bottom(); y += kFillSlabRows) {
+                p.setClipRect(area.intersected(QRect(area.left(), y, area.width(), kFillSlabRows)));
+                p.drawPolygon(s.outline, Qt::OddEvenFill);
+            }
         }
     }
-    p.setPen(Qt::NoPen);
-    p.setBrush(sumColour_);
-    for (const CurveStrip& s : sumStrips_) {
-        p.setClipRect(plot.intersected(QRect(s.left, r.top, s.right - s.left, r.Height())));
-        p.drawPolygon(s.outline, Qt::WindingFill);
+    p.setClipRect(plot);
+    // The pixels painted on: a render into an image of another ratio paints there, not here.
+    const qreal dpr = p.paintEngine()->paintDevice()->devicePixelRatio();
+    for (const CoveragePicture& pic : SumPictures(dpr)) {
+        p.drawImage(QPointF(pic.origin) / dpr, pic.image);
     }
     p.restore();
 
@@ -573,7 +622,8 @@ void CEqPanel::DrawBypass(QPainter& p)
     QRectF box = centred;
     const double step = size.height() / 2;
     for (int k = 0; k < 16; ++k) {
-        const double dy = (k % 2 == 1 ? -1 : 1) * step * ((k + 1) / 2);
+        const int rung = (k + 1) / 2; // 0, 1, 1, 2, 2, ...: in turn below and above
+        const double dy = (k % 2 == 1 ? -1 : 1) * step * rung;
         const QRectF c = centred.translated(0, dy);
         if (!plot.contains(c)) {
             continue;
@@ -730,11 +780,11 @@ void CEqPanel::DrawValueLabels(QPainter& p, int slot)
     const int sy = static_cast<int>(std::lround(shift.y()));
     for (size_t line = 0; line < 3; ++line) {
         p.setPen(captionColour_);
-        p.drawText(QPoint(pos[line].captionX + sx, pos[line].y + sy + fm.ascent()),
-                   QString::fromLatin1(captions[line]));
+        p.drawStaticText(QPoint(pos[line].captionX + sx, pos[line].y + sy),
+                         captionTexts_[line].Get(QString::fromLatin1(captions[line]), labelFont_));
         p.setPen(valueColour_);
-        p.drawText(QPoint(pos[line].valueX + sx, pos[line].y + sy + fm.ascent()),
-                   QString::fromStdString(values[line]));
+        p.drawStaticText(QPoint(pos[line].valueX + sx, pos[line].y + sy),
+                         valueTexts_[line].Get(QString::fromStdString(values[line]), labelFont_));
     }
     valueLabelBox_ = placed.translated(sx - dx, sy);
 }
@@ -752,17 +802,16 @@ void CEqPanel::DrawInfoLine(QPainter& p, int slot) const
         std::snprintf(buf, sizeof buf,
                       "Index=%d     Frequency=%.0fHz    Q=%.2f     Gain=", slot + 1, f, q);
     }
-    const QString head = QString::fromUtf8(buf);
     const QString gain = QString::fromStdString(FormatGainDb(static_cast<double>(b.gain)) + " ");
     p.setFont(infoFont_);
-    const QFontMetrics fm(infoFont_);
     const int x = 36;
-    const int y = 3 + fm.ascent();
+    const int y = 3;
     p.setPen(infoColour_);
-    p.drawText(QPoint(x, y), head);
+    const QStaticText& head = infoHead_.Get(QString::fromUtf8(buf), infoFont_);
+    p.drawStaticText(QPoint(x, y), head);
     const int level = InfoGainLevel(b.gain);
     p.setPen(level == 0 ? infoColour_ : (level == 1 ? warnColour_ : alarmColour_));
-    p.drawText(QPoint(x + fm.horizontalAdvance(head), y), gain);
+    p.drawStaticText(QPoint(x + qRound(head.size().width()), y), infoGain_.Get(gain, infoFont_));
 }
 
 // ---- input ----------------------------------------------------------------------------------

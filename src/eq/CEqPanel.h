@@ -6,6 +6,7 @@
 // its owner page as a signal carrying the band record and its slot.
 
 #include "dsp/EditableEqBands.h"
+#include "eq/ColumnCoverage.h"
 #include "eq/CurveStrips.h"
 #include "eq/EqGeometry.h"
 
@@ -14,6 +15,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QRectF>
+#include <QStaticText>
 #include <QVector>
 #include <QWidget>
 
@@ -161,6 +163,9 @@ private:
     void RebuildSum();
     void RebuildPaths();
     void PlaceMarkers();
+    // The sum curve's strips painted at the device's pixel ratio, worked out again only when
+    // the curve, its colour or the ratio changed.
+    const std::vector<CoveragePicture>& SumPictures(qreal dpr);
     void StoreMarker(int slot);
     void NotifyChanged(int slot);
     // A drag, key or wheel leaves the band at these values (the model limits them).
@@ -197,6 +202,10 @@ private:
     QRectF valueLabelBox_;
     QRectF bypassBox_;
     std::vector<CurveStrip> sumStrips_;
+    std::vector<CoveragePicture> sumPictures_;
+    bool sumPicturesValid_ = false;
+    QRgb sumPicturesColour_ = 0;
+    qreal sumPicturesDpr_ = 0.0;
     std::vector<CurveStrip> fillStrips_;
     bool hasFill_ = false;
     QColor fillColour_;
@@ -211,6 +220,19 @@ private:
         QPointF fraction;
     };
     mutable std::array<MarkerSprite, kSlots> sprites_{};
+
+    // A text laid out once and drawn as it is until it or its font changes: the read-outs
+    // change a part at a time in a drag.
+    struct LaidOutText
+    {
+        QStaticText laidOut;
+        QFont laidOutFont;
+        const QStaticText& Get(const QString& text, const QFont& font);
+    };
+    mutable LaidOutText infoHead_;
+    mutable LaidOutText infoGain_;
+    std::array<LaidOutText, 3> captionTexts_;
+    std::array<LaidOutText, 3> valueTexts_;
 
     QPixmap grid_;
     bool gridValid_ = false;

@@ -43,7 +43,7 @@ FilterFileUi DefaultFilterFileUi()
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return QString();
         }
-        const QString path = dialog.selectedFiles().first();
+        QString path = dialog.selectedFiles().first();
         RememberFolderOf(FileKind::Filter, path.toStdString());
         return path;
     };

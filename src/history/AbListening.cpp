@@ -6,7 +6,7 @@ void AbListening::Begin(std::optional<SettingSnapshot> b)
 {
     active_ = true;
     hearing_ = AbSide::A;
-    other_ = b ? std::move(*b) : CaptureSetting();
+    other_ = b ? *b : CaptureSetting();
     otherHistory_.reset();
 }
 
@@ -21,7 +21,7 @@ RestoreResult AbListening::Switch(EditHistory* history)
     }
     SettingSnapshot leaving = CaptureSetting();
     const RestoreResult written = RestoreSetting(other_);
-    other_ = std::move(leaving);
+    other_ = leaving;
     hearing_ = hearing_ == AbSide::A ? AbSide::B : AbSide::A;
     if (history) {
         // A side heard again takes back its history, whose base is what the side held when it

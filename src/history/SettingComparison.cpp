@@ -55,7 +55,7 @@ std::vector<SettingDifference> CompareWithModeSetting(const ModeSetting& file)
 
 std::string FormatWithUnit(const Setting& s, const SettingValue& v)
 {
-    const std::string text = FormatValue(s, v);
+    std::string text = FormatValue(s, v);
     if (s.unit.empty() || s.kind == SettingKind::Switch || s.kind == SettingKind::Choice ||
         (s.kind == SettingKind::IntOrOff && v.a < 0)) {
         return text;

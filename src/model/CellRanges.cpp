@@ -67,7 +67,9 @@ void AddOutput(std::array<CellRange, kCellCount>& t, const OutputCells& o)
     const char* const offs[2] = {"left delay switched off", "right delay switched off"};
     const char* const modes[2] = {"left delay mode (1 = whole channel)",
                                   "right delay mode (1 = whole channel)"};
-    for (size_t i = 0; i < static_cast<size_t>(o.sideCount); ++i) {
+    // The table's side count never exceeds its two sides; the bound says so to every reader.
+    const size_t sideCount = std::min(static_cast<size_t>(o.sideCount), o.sides.size());
+    for (size_t i = 0; i < sideCount; ++i) {
         const OutputDelaySide& side = o.sides[i];
         put(Delay(side.delayCell, o.stereo ? delays[i] : "delay"));
         put(Switch(side.offCell, o.stereo ? offs[i] : "delay switched off"));

@@ -105,9 +105,11 @@ void CDelayPanel::BuildLayer()
 
     // Time axis: a grid line and a label every 20 ms, with the axis's end at 106 ms.
     const QFontMetricsF fm(p.font());
-    for (double ms = 0.0; ms <= kDelayChartMaxMs; ms += kDelayChartTickMs) {
+    const int ticks = static_cast<int>(kDelayChartMaxMs / kDelayChartTickMs);
+    for (int tick = 0; tick <= ticks; ++tick) {
+        const double ms = tick * kDelayChartTickMs;
         const double x = DelayChartX(a, ms);
-        p.setPen(QPen(kGridColour, 1.0, ms == 0.0 ? Qt::SolidLine : Qt::DashLine));
+        p.setPen(QPen(kGridColour, 1.0, tick == 0 ? Qt::SolidLine : Qt::DashLine));
         p.drawLine(QPointF(x, a.top), QPointF(x, a.top + a.height));
         p.setPen(kTextColour);
         const QString label = QString::fromStdString(DelayText(static_cast<float>(ms)));

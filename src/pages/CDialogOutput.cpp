@@ -88,7 +88,7 @@ CDialogOutput::CDialogOutput(PageShell* shell, int outputKind, QWidget* parent)
     ApplyPageBackground(this);
     ApplyDialogFont(this);
     Build();
-    Relabel();
+    CDialogOutput::Relabel();
     resize(1024, 520);
 }
 

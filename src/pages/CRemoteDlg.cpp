@@ -81,7 +81,7 @@ QString ChooseRemoteFile(QWidget* parent, bool save)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
-    const QString path = dialog.selectedFiles().first();
+    QString path = dialog.selectedFiles().first();
     RememberFolderOf(FileKind::Remote, path.toStdString());
     return path;
 }
@@ -97,7 +97,7 @@ CRemotePicture::CRemotePicture(QWidget* parent) : QWidget(parent)
     if (picture.Load(kRemotePicture, 2.0)) {
         picture_ = picture.Image();
     }
-    setFixedSize(sizeHint());
+    setFixedSize(CRemotePicture::sizeHint());
 }
 
 QSize CRemotePicture::sizeHint() const
@@ -256,7 +256,7 @@ CRemoteDlg::CRemoteDlg(PageShell* shell, QWidget* parent)
     connect(buttons_[1], &QPushButton::clicked, this, &CRemoteDlg::SaveFile);
     connect(buttons_[2], &QPushButton::clicked, this, &CRemoteDlg::Apply);
 
-    Relabel();
+    CRemoteDlg::Relabel();
 }
 
 CRemoteDlg::~CRemoteDlg()

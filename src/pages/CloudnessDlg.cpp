@@ -14,6 +14,7 @@
 #include <QLabel>
 
 namespace {
+// NOLINTNEXTLINE(clang-analyzer-optin.performance.Padding): six rows, kept in reading order
 struct SliderRow
 {
     int captionId; // 0: none

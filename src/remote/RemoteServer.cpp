@@ -171,11 +171,11 @@ struct OwnerJob
 {
     enum State
     {
-        Waiting,
-        Running,
-        Dropped
+        kWaiting,
+        kRunning,
+        kDropped
     };
-    std::atomic<int> state{Waiting};
+    std::atomic<int> state{kWaiting};
     RemoteResponse response;
 };
 
@@ -199,7 +199,7 @@ public:
         }
     }
 
-    void Start(Request req)
+    void Start(const Request& req)
     {
         beast::get_lowest_layer(ws_).expires_never();
         websocket::stream_base::timeout timeouts{};
@@ -549,7 +549,7 @@ private:
         Forget();
         auto stream =
             std::make_shared<StreamSession>(core_, std::move(stream_), address_, std::move(agent));
-        stream->Start(std::move(request_));
+        stream->Start(request_);
     }
 
     void ToOwner()
@@ -558,8 +558,8 @@ private:
         RemoteRequest request{std::string(request_.method_string()), path_, request_.body()};
         std::weak_ptr<HttpSession> weak = weak_from_this();
         core_.post([core = core_.shared_from_this(), job, request = std::move(request), weak] {
-            int waiting = OwnerJob::Waiting;
-            if (core->stopped || !job->state.compare_exchange_strong(waiting, OwnerJob::Running)) {
+            int waiting = OwnerJob::kWaiting;
+            if (core->stopped || !job->state.compare_exchange_strong(waiting, OwnerJob::kRunning)) {
                 return;
             }
             job->response = core->handler(request);
@@ -582,8 +582,8 @@ private:
             if (ec || self->job_ != job) {
                 return;
             }
-            int waiting = OwnerJob::Waiting;
-            if (!job->state.compare_exchange_strong(waiting, OwnerJob::Dropped)) {
+            int waiting = OwnerJob::kWaiting;
+            if (!job->state.compare_exchange_strong(waiting, OwnerJob::kDropped)) {
                 return self->WaitForOwner(job); // the owner is at it: its answer comes
             }
             self->job_.reset();

@@ -186,7 +186,7 @@ SettingsEdit CheckSettingsJson(const std::string& body)
             return found;
         };
         const std::optional<Assignment> parsed =
-            ParseAssignment(name + "=" + text, earlier, &edit.error);
+            ParseAssignment(std::string(name).append("=").append(text), earlier, &edit.error);
         if (!parsed) {
             return edit;
         }

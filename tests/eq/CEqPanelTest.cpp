@@ -782,13 +782,39 @@ TEST(EqPanelCaches, APaintAfterAChangeMatchesAFreshPanel)
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.name);
+        // Shown: a hidden widget gets its size again at every grab, which would refresh
+        // everything and hide a stale layer.
         CEqPanel before;
         LoadForCaches(before);
+        before.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&before));
         (void)before.grab();
         c.apply(before);
         CEqPanel fresh;
         LoadForCaches(fresh);
         c.apply(fresh);
+        fresh.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
         EXPECT_EQ(before.grab().toImage(), fresh.grab().toImage());
     }
+}
+
+// The curve's pictures are worked out for the pixels of the device painted on: a panel shown
+// at one pixel ratio and then painted at another draws what a panel painted only there draws.
+TEST(EqPanelCaches, APaintAtAnotherPixelRatioMatchesAFreshPanel)
+{
+    auto twice = [](CEqPanel& p) {
+        QImage img(p.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(2.0);
+        p.render(&img);
+        return img;
+    };
+    CEqPanel before;
+    LoadForCaches(before);
+    before.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&before));
+    (void)before.grab();
+    CEqPanel fresh; // never painted at the screen's ratio
+    LoadForCaches(fresh);
+    EXPECT_EQ(twice(before), twice(fresh));
 }

@@ -378,7 +378,7 @@ bool EmulatedProcessor::Impl::Save(std::string* error) const
 
 void EmulatedProcessor::Impl::Schedule(Clock::time_point due, Pending item)
 {
-    queue_.emplace(Key{due, nextSeq_++}, std::move(item));
+    queue_.emplace(Key{due, nextSeq_++}, item);
 }
 
 void EmulatedProcessor::Impl::Run()
