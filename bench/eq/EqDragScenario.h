@@ -42,15 +42,19 @@ inline void LoadSub(CEqPanel& p)
     p.SetSubCrossover(4, 3); // a 48 dB crossover: four sections on the dragged band
 }
 
-// A drag of one band marker across the plot, one step at a time.
+// A drag of one band marker across the plot, one step at a time. Each step repaints the panel
+// into an image, or, for a panel shown in a window, lets the event loop paint what the window
+// paints.
 class Drag
 {
 public:
     Drag(CEqPanel& panel, int slot)
-        : panel_(panel), image_(panel.size(), QImage::Format_ARGB32_Premultiplied)
+        : panel_(panel), image_(panel.size(), QImage::Format_ARGB32_Premultiplied),
+          shown_(panel.isVisible())
     {
         panel_.render(
             &image_); // delivers the pending resize of the hidden widget: markers in place
+        QApplication::processEvents();
         QObject::connect(&panel_, &CEqPanel::BandChanged, [this](const EqEditBand& b, int) {
             notified_ += b.type; // the owner reads the record
         });
@@ -70,7 +74,11 @@ public:
         const int dx = (step_ % 40) - 20;
         ++step_;
         SendMouse(panel_, QEvent::MouseMove, start_ + QPoint(dx, dy), Qt::NoButton, Qt::LeftButton);
-        panel_.render(&image_);
+        if (shown_) {
+            QApplication::processEvents();
+        } else {
+            panel_.render(&image_);
+        }
     }
     const QImage& Image() const { return image_; }
     int Notified() const { return notified_; }
@@ -78,6 +86,7 @@ public:
 private:
     CEqPanel& panel_;
     QImage image_;
+    bool shown_;
     QPoint start_;
     int step_ = 0;
     int notified_ = 0;

@@ -22,6 +22,18 @@ QApplication& App()
     return *app;
 }
 
+// Counts a widget's paint events.
+struct PaintCounter : QObject
+{
+    explicit PaintCounter(QWidget& w) { w.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        count += e->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+    double count = 0;
+};
+
 using eqbench::LoadMain;
 using eqbench::LoadSub;
 
@@ -55,6 +67,29 @@ void BM_DragStep_Sub20Stages(benchmark::State& state)
     DragSteps(state, p, 4);
 }
 BENCHMARK(BM_DragStep_Sub20Stages)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The drag in a shown window, as a user drags: the move goes to the panel and the event loop
+// paints what the window paints (on the offscreen platform, into the window's backing store).
+// "paints" counts the panel's paint events per step.
+void BM_DragStepInWindow_10Bands(benchmark::State& state)
+{
+    App();
+    CEqPanel p;
+    p.resize(1000, 480);
+    LoadMain(p);
+    p.show();
+    QApplication::processEvents();
+    PaintCounter paints(p);
+    {
+        eqbench::Drag drag(p, 4);
+        paints.count = 0;
+        for (auto _ : state) {
+            drag.Step();
+        }
+    }
+    state.counters["paints"] = benchmark::Counter(paints.count, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DragStepInWindow_10Bands)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The parts of a step: the recomputation alone, the repaint alone.
 void BM_RecomputeBand_Sub(benchmark::State& state)

@@ -14,6 +14,7 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStaticText>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -26,8 +27,11 @@ namespace {
 // than this far beside the curve.
 constexpr int kSumStripSamples = 32;
 constexpr double kSumStripReach = 4.0;
-// The selected band's area: wider strips, since most of its cost is the area itself.
-constexpr int kFillStripSamples = 64;
+// The selected band's area is one outline (without anti-aliasing it needs no strips), filled
+// in slabs of rows: Qt hands a fill of more rows than about a hundred to its thread pool in
+// pieces, which costs more than the fill.
+constexpr int kFillStripSamples = kEqCurvePoints;
+constexpr int kFillSlabRows = 64;
 // A band marker's picture: its ring, square and number fit around this centre.
 constexpr QSize kMarkerSprite(40, 24);
 constexpr QPointF kMarkerSpriteCentre(20.0, 12.0);
@@ -504,6 +508,18 @@ const QPixmap& CEqPanel::GridLayer()
     return grid_;
 }
 
+const QStaticText& CEqPanel::LaidOutText::Get(const QString& text, const QFont& font)
+{
+    if (text != laidOut.text() || font != laidOutFont) {
+        laidOut.setText(text);
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
+        laidOut.prepare(QTransform(), font);
+        laidOutFont = font;
+    }
+    return laidOut;
+}
+
 // ---- painting -------------------------------------------------------------------------------
 
 void CEqPanel::paintEvent(QPaintEvent*)
@@ -512,15 +528,20 @@ void CEqPanel::paintEvent(QPaintEvent*)
     p.drawPixmap(0, 0, GridLayer());
     const EqPlotRect& r = axes_.plot;
     p.save();
-    p.setClipRect(QRect(r.left, r.top, r.Width(), r.Height()));
-    p.setRenderHint(QPainter::Antialiasing, true);
     const QRect plot(r.left, r.top, r.Width(), r.Height());
     if (hasFill_) {
+        // A faint area: its edge without anti-aliasing looks the same and costs a fraction.
+        p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(Qt::NoPen);
         p.setBrush(fillColour_);
         for (const CurveStrip& s : fillStrips_) {
-            p.setClipRect(plot.intersected(QRect(s.left, r.top, s.right - s.left, r.Height())));
-            p.drawPolygon(s.outline, Qt::OddEvenFill);
+            const QRect columns =
+                plot.intersected(QRect(s.left, r.top, s.right - s.left, r.Height()));
+            const QRect area = columns.intersected(s.outline.boundingRect().toAlignedRect());
+            for (int y = area.top(); y <= area.bottom(); y += kFillSlabRows) {
+                p.setClipRect(area.intersected(QRect(area.left(), y, area.width(), kFillSlabRows)));
+                p.drawPolygon(s.outline, Qt::OddEvenFill);
+            }
         }
     }
     p.setClipRect(plot);
@@ -759,11 +780,11 @@ void CEqPanel::DrawValueLabels(QPainter& p, int slot)
     const int sy = static_cast<int>(std::lround(shift.y()));
     for (size_t line = 0; line < 3; ++line) {
         p.setPen(captionColour_);
-        p.drawText(QPoint(pos[line].captionX + sx, pos[line].y + sy + fm.ascent()),
-                   QString::fromLatin1(captions[line]));
+        p.drawStaticText(QPoint(pos[line].captionX + sx, pos[line].y + sy),
+                         captionTexts_[line].Get(QString::fromLatin1(captions[line]), labelFont_));
         p.setPen(valueColour_);
-        p.drawText(QPoint(pos[line].valueX + sx, pos[line].y + sy + fm.ascent()),
-                   QString::fromStdString(values[line]));
+        p.drawStaticText(QPoint(pos[line].valueX + sx, pos[line].y + sy),
+                         valueTexts_[line].Get(QString::fromStdString(values[line]), labelFont_));
     }
     valueLabelBox_ = placed.translated(sx - dx, sy);
 }
@@ -781,17 +802,16 @@ void CEqPanel::DrawInfoLine(QPainter& p, int slot) const
         std::snprintf(buf, sizeof buf,
                       "Index=%d     Frequency=%.0fHz    Q=%.2f     Gain=", slot + 1, f, q);
     }
-    const QString head = QString::fromUtf8(buf);
     const QString gain = QString::fromStdString(FormatGainDb(static_cast<double>(b.gain)) + " ");
     p.setFont(infoFont_);
-    const QFontMetrics fm(infoFont_);
     const int x = 36;
-    const int y = 3 + fm.ascent();
+    const int y = 3;
     p.setPen(infoColour_);
-    p.drawText(QPoint(x, y), head);
+    const QStaticText& head = infoHead_.Get(QString::fromUtf8(buf), infoFont_);
+    p.drawStaticText(QPoint(x, y), head);
     const int level = InfoGainLevel(b.gain);
     p.setPen(level == 0 ? infoColour_ : (level == 1 ? warnColour_ : alarmColour_));
-    p.drawText(QPoint(x + fm.horizontalAdvance(head), y), gain);
+    p.drawStaticText(QPoint(x + qRound(head.size().width()), y), infoGain_.Get(gain, infoFont_));
 }
 
 // ---- input ----------------------------------------------------------------------------------

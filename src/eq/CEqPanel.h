@@ -15,6 +15,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QRectF>
+#include <QStaticText>
 #include <QVector>
 #include <QWidget>
 
@@ -219,6 +220,19 @@ private:
         QPointF fraction;
     };
     mutable std::array<MarkerSprite, kSlots> sprites_{};
+
+    // A text laid out once and drawn as it is until it or its font changes: the read-outs
+    // change a part at a time in a drag.
+    struct LaidOutText
+    {
+        QStaticText laidOut;
+        QFont laidOutFont;
+        const QStaticText& Get(const QString& text, const QFont& font);
+    };
+    mutable LaidOutText infoHead_;
+    mutable LaidOutText infoGain_;
+    std::array<LaidOutText, 3> captionTexts_;
+    std::array<LaidOutText, 3> valueTexts_;
 
     QPixmap grid_;
     bool gridValid_ = false;

@@ -175,7 +175,7 @@ std::vector<CoveragePicture> PaintOutlineColumns(const QPolygonF& outline, int l
             const int f = std::min(first, lo[col]);
             const int l = std::max(last, hi[col]);
             const int u = used + hi[col] - lo[col] + 1;
-            if ((l - f + 1) * (c1 - c0 + 1) > 2 * u + 32) {
+            if ((l - f + 1) * (c1 - c0 + 1) > 4 * u + 512) {
                 break;
             }
             first = f;

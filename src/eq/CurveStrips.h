@@ -6,7 +6,8 @@
 // out once per change from the display samples (a line through them is the curve to a tenth of
 // a pixel) and cut into strips that each fit the pool; each strip is painted clipped to its
 // own pixel columns, so every pixel comes from exactly one strip, with the coverage the whole
-// outline gives it.
+// outline gives it. The EQ panel paints the sum curve's strips with PaintOutlineColumns
+// (ColumnCoverage.h), which gives the same pixels at a fraction of the cost.
 
 #include <QPolygonF>
 

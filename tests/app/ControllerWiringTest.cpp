@@ -1,8 +1,6 @@
 // The shell wired to the connection controller, against an emulated processor on the virtual
 // bus through the real transport: start-up, synchronisation, the status line, the poll, a
 // ribbon write, an F-key recall and the close prompt.
-#include "app/AppFixture.h"
-#include "app/AppSettings.h"
 #include "app/AppText.h"
 #include "app/CCompareDlg.h"
 #include "app/CInfoDlg.h"
@@ -12,17 +10,14 @@
 #include "app/ControllerSession.h"
 #include "app/HistoryRecorder.h"
 #include "app/QtUiPort.h"
+#include "app/ShellOnProcessor.h"
 #include "app/WindowPause.h"
-#include "dsp/Dynamics.h"
 #include "files/FileMessages.h"
 #include "files/ModeFile.h"
 #include "history/EditHistory.h"
 #include "link/LinkState.h"
 #include "link/Protocol.h"
-#include "link/UsbTransport.h"
-#include "link/controller/VirtualBusWatcher.h"
 #include "link/emulator/EmulatedProcessor.h"
-#include "link/emulator/VirtualHidBus.h"
 #include "model/ParamIds.h"
 #include "model/ParamStore.h"
 #include "pageapi/OutputGroup.h"
@@ -37,7 +32,6 @@
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -48,6 +42,7 @@
 #include <bit>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -55,7 +50,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-constexpr const char* kPath = "/dev/hidraw-dsp4620";
 constexpr int kMicSliderId = 32829;    // the ribbon's mic volume on the input category
 constexpr int kReverbSliderId = 32830; // and its reverb volume
 
@@ -71,82 +65,21 @@ void PutModeName(ProcessorState& state, int mode, const std::string& name)
 }
 } // namespace
 
-class ControllerWiring : public ::testing::Test
+class ControllerWiring : public ShellOnProcessor
 {
 protected:
-    void SetUp() override
+    ControllerWiring()
     {
-        ASSERT_TRUE(dir_.isValid());
-        ResetLinkState();
-        g_bConnected = 0;
-        g_bReadThreadEnd = 0;
-        previousPause_ = SetPauseFunction([](int) {});
-        // Commands without an answer hold the next write for the pacing time: short here.
-        SetUsbTimings({20ms, 200ms});
-
+        start_.language = 1;
+        // The tests see the start-up from its first moment.
+        start_.waitForRead = false;
         // A processor whose setting differs from the program's defaults where it is checked.
-        ProcessorState state = ProcessorState::Factory();
-        state.currentMode = 1;
-        PutModeName(state, 1, "Party");
+        start_.processor.currentMode = 1;
+        PutModeName(start_.processor, 1, "Party");
         const uint32_t mic = std::bit_cast<uint32_t>(0.55f);
-        state.working.params.Write(1, 0x14, std::span<const uint32_t>(&mic, 1));
-        state.working.params.Write(1, 0x21, std::span<const uint32_t>(&mic, 1));
-        EmulatorOptions options;
-        options.latency = 0ms;
-        processor_ = std::make_shared<EmulatedProcessor>(options, state);
-        bus_.AddInterface({kPath, 1, 0x2010, 0x1031, processor_, ""});
-        SetUsbBackend(&bus_);
-
-        settings_ = std::make_unique<AppSettings>(dir_.filePath("settings.ini"));
-        SetAppLanguage(1);
-        settings_->SetLanguage(1);
-        ControllerOptions o = NoWaitControllerOptions();
-        o.pauses = pauses_;
-        o.pause = [this](std::chrono::milliseconds span) {
-            if (pause_) {
-                pause_(span);
-            }
-        };
-        frame_ = MakeFrameOnVirtualBus(*settings_, bus_, o, &session_);
-        frame_->View()->SetPause([](int) {});
-        frame_->Ui().SetBoxHook([this](const QString& text, const QString&) {
-            boxes_.push_back(text.toStdString());
-            return answer_;
-        });
-        frame_->show();
+        start_.processor.working.params.Write(1, 0x14, std::span<const uint32_t>(&mic, 1));
+        start_.processor.working.params.Write(1, 0x21, std::span<const uint32_t>(&mic, 1));
     }
-
-    void TearDown() override
-    {
-        frame_.reset();
-        CloseUsbDevice(false);
-        SetUsbBackend(nullptr);
-        SetUsbTimings({});
-        SetPauseFunction(previousPause_);
-        SetAppLanguage(0);
-    }
-
-    bool WaitSettled(int syncs = 1)
-    {
-        return QTest::qWaitFor(
-            [&] { return session_->Controller().SyncsHandled() >= syncs && session_->Settled(); },
-            10000);
-    }
-
-    uint64_t Count(uint8_t command) const { return processor_->RequestCount(command); }
-
-    QTemporaryDir dir_;
-    VirtualHidBus bus_;
-    std::shared_ptr<EmulatedProcessor> processor_;
-    std::unique_ptr<AppSettings> settings_;
-    std::unique_ptr<CMainFrame> frame_;
-    ControllerSession* session_ = nullptr;
-    std::vector<std::string> boxes_;
-    UiAnswer answer_ = UiAnswer::Ok;
-    PauseFunction previousPause_;
-    // The controller's window-thread pauses: none by default.
-    WindowPauses pauses_{0ms, 0ms, 0ms, 0ms};
-    std::function<void(std::chrono::milliseconds)> pause_;
 };
 
 // The store pauses made as the program makes them, only shorter.
@@ -155,8 +88,8 @@ class ControllerWiringPaused : public ControllerWiring
 protected:
     ControllerWiringPaused()
     {
-        pauses_ = {0ms, 0ms, 120ms, 150ms};
-        pause_ = PauseRepainting;
+        start_.controller.pauses = {0ms, 0ms, 120ms, 150ms};
+        start_.controller.pause = PauseRepainting;
     }
 
     // What the window thread saw at a moment during a store.
@@ -191,14 +124,14 @@ TEST_F(ControllerWiring, StartUp_ConnectsOnceSynchronisesShowsTheProcessorAndThe
     EXPECT_EQ(Count(kCmdModel), 2u);
     EXPECT_EQ(session_->Controller().SyncsHandled(), 1);
     EXPECT_TRUE(session_->IsConnected());
-    EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+    EXPECT_TRUE(boxes_.empty()) << boxes_.front().text;
     EXPECT_FALSE(frame_->Ui().SyncDialogOpen());
 
     // The status line and the ribbon show what the processor holds.
     frame_->UpdateStatus();
     EXPECT_EQ(frame_->Pane120()->text(), QString("USB:Connected"));
     EXPECT_EQ(frame_->Pane121()->text(), QString("Current Mode:Mode2[Party]"));
-    auto* mic = qobject_cast<QSlider*>(frame_->Ribbon()->FindCommand(kMicSliderId));
+    auto* mic = RibbonSlider(kMicSliderId);
     ASSERT_NE(mic, nullptr);
     EXPECT_EQ(mic->value(), 55);
 
@@ -215,23 +148,21 @@ TEST_F(ControllerWiring, StartUp_ConnectsOnceSynchronisesShowsTheProcessorAndThe
 TEST_F(ControllerWiring, RibbonSliderMove_ReachesTheEmulatedProcessor)
 {
     ASSERT_TRUE(WaitSettled());
-    auto* mic = qobject_cast<QSlider*>(frame_->Ribbon()->FindCommand(kMicSliderId));
+    auto* mic = RibbonSlider(kMicSliderId);
     ASSERT_NE(mic, nullptr);
     mic->setSliderDown(true);
     mic->setSliderPosition(37);
     mic->setSliderDown(false);
     const uint32_t expected = std::bit_cast<uint32_t>(0.37f);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return processor_->State().working.params.Word(1, 0x14) == expected; }, 3000));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return processor_->State().working.params.Word(1, 0x21) == expected; }, 3000));
+    EXPECT_TRUE(ProcessorHas(1, 0x14, 0, expected));
+    EXPECT_TRUE(ProcessorHas(1, 0x21, 0, expected));
 }
 
 // The title and the status line say when the setting differs from what the mode holds.
 TEST_F(ControllerWiring, UnsavedMarker_FollowsEditsAndClearsWhenStored)
 {
     ASSERT_TRUE(WaitSettled());
-    auto* mic = qobject_cast<QSlider*>(frame_->Ribbon()->FindCommand(kMicSliderId));
+    auto* mic = RibbonSlider(kMicSliderId);
     ASSERT_NE(mic, nullptr);
     const auto moveTo = [mic](int value) {
         mic->setSliderDown(true);
@@ -328,17 +259,17 @@ TEST_F(ControllerWiring, OpenedModeFile_IsPushedToTheProcessorUnderTheWaitDialog
     frame_->Session().OpenDocument(file.toStdString());
     EXPECT_TRUE(session_->SyncDialogShown());
     ASSERT_TRUE(WaitSettled(2));
-    EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+    EXPECT_TRUE(boxes_.empty()) << boxes_.front().text;
     // The push carries the reverb volume (both words) ...
     const uint32_t reverb = std::bit_cast<uint32_t>(0.42f);
-    EXPECT_EQ(processor_->State().working.params.Word(3, 0x1A, 0), reverb);
-    EXPECT_EQ(processor_->State().working.params.Word(3, 0x1A, 1), reverb);
-    auto* reverbSlider = qobject_cast<QSlider*>(frame_->Ribbon()->FindCommand(kReverbSliderId));
+    EXPECT_EQ(Word(3, 0x1A, 0), reverb);
+    EXPECT_EQ(Word(3, 0x1A, 1), reverb);
+    auto* reverbSlider = RibbonSlider(kReverbSliderId);
     ASSERT_NE(reverbSlider, nullptr);
     EXPECT_EQ(reverbSlider->value(), 42);
     // ... but not the mic volume: it is read back, so the processor's stays.
     EXPECT_EQ(ParamStore.GetInt(PRM_MIC_VOL), 55);
-    auto* mic = qobject_cast<QSlider*>(frame_->Ribbon()->FindCommand(kMicSliderId));
+    auto* mic = RibbonSlider(kMicSliderId);
     ASSERT_NE(mic, nullptr);
     EXPECT_EQ(mic->value(), 55);
 }
@@ -349,27 +280,21 @@ TEST_F(ControllerWiring, PulledOutAndPluggedIn_TheStatusLineFollowsAndTheProcess
     ASSERT_NE(session_->Watcher(), nullptr);
     EXPECT_STREQ(session_->Watcher()->Kind(), "virtual bus");
 
-    ASSERT_TRUE(bus_.Unplug(kPath));
+    ASSERT_TRUE(bus_.Unplug(kProcessorPath));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !session_->IsConnected(); }, 3000));
     frame_->UpdateStatus();
     EXPECT_EQ(frame_->Pane120()->text(), QString("USB:Disconnected"));
 
-    ASSERT_TRUE(bus_.Plug(kPath));
+    ASSERT_TRUE(bus_.Plug(kProcessorPath));
     ASSERT_TRUE(WaitSettled(2));
     EXPECT_TRUE(session_->IsConnected());
     EXPECT_EQ(Count(kCmdModel), 4u);
     frame_->UpdateStatus();
     EXPECT_EQ(frame_->Pane120()->text(), QString("USB:Connected"));
-    EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+    EXPECT_TRUE(boxes_.empty()) << boxes_.front().text;
 }
 
 namespace {
-struct Box
-{
-    std::string caption;
-    std::string text;
-};
-
 // Answers the next file dialog with `path`, as a user typing the name and pressing Open or
 // Save (an overwrite is confirmed).
 void AnswerFileDialog(const QString& path)
@@ -405,11 +330,7 @@ class ShellFileBoxes : public ControllerWiring
 protected:
     void SetUp() override
     {
-        ControllerWiring::SetUp();
-        frame_->Ui().SetBoxHook([this](const QString& text, const QString& caption) {
-            shown_.push_back({caption.toStdString(), text.toStdString()});
-            return UiAnswer::Ok;
-        });
+        ASSERT_NO_FATAL_FAILURE(ControllerWiring::SetUp());
         // The ordinary user may look into the test's folder.
         ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0755), 0);
     }
@@ -448,8 +369,6 @@ protected:
         }
         return cells;
     }
-
-    std::vector<Box> shown_;
 };
 
 constexpr int kLoadCommand = 32827;
@@ -469,11 +388,11 @@ TEST_F(ShellFileBoxes, SavingIntoAWriteProtectedFolderOrFile_ShowsTheWriteBox)
     Put(protectedFile, old, 0444);
 
     for (const QString& target : {locked + "/party.W6v9", protectedFile}) {
-        shown_.clear();
+        boxes_.clear();
         ClickAsOrdinaryUser(kSaveCommand, target);
-        ASSERT_EQ(shown_.size(), 1u) << target.toStdString();
-        EXPECT_EQ(shown_[0].caption, "Can't write to file");
-        EXPECT_EQ(shown_[0].text, "Errcode=13,Can't write to file:\n" + target.toStdString() +
+        ASSERT_EQ(boxes_.size(), 1u) << target.toStdString();
+        EXPECT_EQ(boxes_[0].caption, "Can't write to file");
+        EXPECT_EQ(boxes_[0].text, "Errcode=13,Can't write to file:\n" + target.toStdString() +
                                       "\nProbaby it is write protected.");
         EXPECT_FALSE(settings_->RecentFiles().contains(target));
     }
@@ -481,9 +400,9 @@ TEST_F(ShellFileBoxes, SavingIntoAWriteProtectedFolderOrFile_ShowsTheWriteBox)
     EXPECT_EQ(Bytes(protectedFile), old);
 
     // Where the user may write, the same click saves without a word.
-    shown_.clear();
+    boxes_.clear();
     ClickAsOrdinaryUser(kSaveCommand, open + "/fine.W6v9");
-    EXPECT_TRUE(shown_.empty()) << shown_.front().text;
+    EXPECT_TRUE(boxes_.empty()) << boxes_.front().text;
     EXPECT_EQ(Bytes(open + "/fine.W6v9").size(), kModeFileSize);
 }
 
@@ -499,10 +418,10 @@ TEST_F(ShellFileBoxes, LoadingAFileTheUserMayNotRead_ShowsTheReadBoxAndChangesNo
     const uint64_t writes = Count(0x09);
 
     ClickAsOrdinaryUser(kLoadCommand, secret);
-    ASSERT_EQ(shown_.size(), 1u);
-    EXPECT_EQ(shown_[0].caption, "Can't read file");
-    EXPECT_NE(shown_[0].text.find(secret.toStdString()), std::string::npos) << shown_[0].text;
-    EXPECT_NE(shown_[0].text.find("Permission denied"), std::string::npos) << shown_[0].text;
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].caption, "Can't read file");
+    EXPECT_NE(boxes_[0].text.find(secret.toStdString()), std::string::npos) << boxes_[0].text;
+    EXPECT_NE(boxes_[0].text.find("Permission denied"), std::string::npos) << boxes_[0].text;
     // Nothing loaded, nothing pushed.
     EXPECT_EQ(Cells(), before);
     EXPECT_FALSE(session_->SyncDialogShown());
@@ -530,13 +449,13 @@ TEST_F(ShellFileBoxes, LoadingAFileThatIsNoModeFile_SaysWhichAndWhyAndChangesNot
     };
     for (const auto& c : cases) {
         Put(c.path, c.bytes, 0644);
-        shown_.clear();
+        boxes_.clear();
         ClickAsOrdinaryUser(kLoadCommand, c.path);
-        ASSERT_EQ(shown_.size(), 1u) << c.why;
-        EXPECT_EQ(shown_[0].caption, "Can't read file");
-        EXPECT_NE(shown_[0].text.find(c.path.toStdString()), std::string::npos) << shown_[0].text;
-        EXPECT_NE(shown_[0].text.find(c.why), std::string::npos) << shown_[0].text;
-        EXPECT_NE(shown_[0].text.find("Nothing was loaded."), std::string::npos);
+        ASSERT_EQ(boxes_.size(), 1u) << c.why;
+        EXPECT_EQ(boxes_[0].caption, "Can't read file");
+        EXPECT_NE(boxes_[0].text.find(c.path.toStdString()), std::string::npos) << boxes_[0].text;
+        EXPECT_NE(boxes_[0].text.find(c.why), std::string::npos) << boxes_[0].text;
+        EXPECT_NE(boxes_[0].text.find("Nothing was loaded."), std::string::npos);
     }
     EXPECT_EQ(Cells(), before);
     EXPECT_EQ(session_->Controller().SyncsHandled(), 1);
@@ -561,20 +480,20 @@ TEST_F(ShellFileBoxes, ADamagedFile_IsShownAndPushedLimitedAfterOneBox)
 
     ClickAsOrdinaryUser(kLoadCommand, damaged);
     ASSERT_TRUE(WaitSettled(2));
-    ASSERT_EQ(shown_.size(), 1u);
-    EXPECT_EQ(shown_[0].caption, OutOfRangeCaption());
-    EXPECT_EQ(shown_[0].text, OutOfRangeText(3, damaged.toStdString()));
-    EXPECT_EQ(shown_[0].text.rfind("3 values in the file were out of range", 0), 0u);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].caption, OutOfRangeCaption());
+    EXPECT_EQ(boxes_[0].text, OutOfRangeText(3, damaged.toStdString()));
+    EXPECT_EQ(boxes_[0].text.rfind("3 values in the file were out of range", 0), 0u);
 
     // The ribbon and the processor have the limited values.
-    auto* reverb = qobject_cast<QSlider*>(frame_->Ribbon()->FindCommand(kReverbSliderId));
+    auto* reverb = RibbonSlider(kReverbSliderId);
     ASSERT_NE(reverb, nullptr);
     EXPECT_EQ(reverb->value(), 0);
     EXPECT_EQ(ParamStore.GetInt(PRM_MUSIC_PITCH), 5);
     EXPECT_EQ(ParamStore.GetInt(PRM_SPDIF_GAIN), 100);
-    EXPECT_EQ(processor_->State().working.params.Word(3, 0x1A, 0), std::bit_cast<uint32_t>(0.0f));
-    EXPECT_EQ(processor_->State().working.params.Word(4, 19), 10u);
-    EXPECT_EQ(processor_->State().working.params.Word(4, 12), std::bit_cast<uint32_t>(1.0f));
+    EXPECT_EQ(Word(3, 0x1A, 0), std::bit_cast<uint32_t>(0.0f));
+    EXPECT_EQ(Word(4, 19), 10u);
+    EXPECT_EQ(Word(4, 12), std::bit_cast<uint32_t>(1.0f));
 }
 
 TEST_F(ControllerWiringPaused, CtrlF2_StoresShowsTheNoticeAndKeepsTheWindowAliveDuringThePause)
@@ -599,7 +518,7 @@ TEST_F(ControllerWiringPaused, CtrlF2_StoresShowsTheNoticeAndKeepsTheWindowAlive
     EXPECT_EQ(early.notice, QString("Saving Mode 2 ……"));
     EXPECT_TRUE(late.noticeShown);
     EXPECT_GE(took, 150);
-    EXPECT_EQ(boxes_, (std::vector<std::string>{"Save to machine mode 2?"}));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Save to machine mode 2?"}));
     EXPECT_EQ(processor_->State().currentMode, 1);
 }
 
@@ -625,11 +544,6 @@ class HistoryInShell : public ControllerWiring
 {
 protected:
     EditHistory& History() { return *frame_->Session().History(); }
-    QSlider* Slider(int id) { return qobject_cast<QSlider*>(frame_->Ribbon()->FindCommand(id)); }
-    uint32_t Word(int block, int param, size_t index = 0)
-    {
-        return processor_->State().working.params.Word(block, param, index);
-    }
     // Lets the queued end of a step run.
     static void Settle() { QTest::qWait(10); }
     // Drags a slider's handle from its position by `dx` pixels in three moves.
@@ -662,7 +576,7 @@ protected:
 TEST_F(HistoryInShell, SliderDragIsOneStepThatCtrlZAndCtrlYTakeBackAndRedo)
 {
     ASSERT_TRUE(WaitSettled());
-    QSlider* mic = Slider(kMicSliderId);
+    QSlider* mic = RibbonSlider(kMicSliderId);
     ASSERT_NE(mic, nullptr);
     EXPECT_FALSE(History().CanUndo());
     frame_->UpdateStatus();
@@ -674,7 +588,7 @@ TEST_F(HistoryInShell, SliderDragIsOneStepThatCtrlZAndCtrlYTakeBackAndRedo)
     ASSERT_NE(moved, 55);
     EXPECT_EQ(History().UndoCount(), 1u) << "press to release";
     const uint32_t at = std::bit_cast<uint32_t>(static_cast<float>(moved / 100.0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Word(1, 0x14) == at; }, 3000));
+    ASSERT_TRUE(ProcessorHas(1, 0x14, 0, at));
     frame_->UpdateStatus();
     EXPECT_TRUE(frame_->Ribbon()->UndoButton()->isEnabled());
     EXPECT_EQ(frame_->Ribbon()->UndoButton()->toolTip(), QString("Undo Mic volume (Ctrl+Z)"));
@@ -686,15 +600,15 @@ TEST_F(HistoryInShell, SliderDragIsOneStepThatCtrlZAndCtrlYTakeBackAndRedo)
 
     QTest::keyClick(frame_.get(), Qt::Key_Z, Qt::ControlModifier);
     const uint32_t before = std::bit_cast<uint32_t>(0.55f);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Word(1, 0x14) == before; }, 3000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Word(1, 0x21) == before; }, 3000));
+    EXPECT_TRUE(ProcessorHas(1, 0x14, 0, before));
+    EXPECT_TRUE(ProcessorHas(1, 0x21, 0, before));
     EXPECT_EQ(mic->value(), 55) << "the ribbon redraws";
     EXPECT_FALSE(ParamStore.GetInt(PRM_MUSIC_MUTE)) << "Ctrl+Z is not the music mute letter";
     frame_->UpdateStatus();
     EXPECT_EQ(frame_->Ribbon()->RedoButton()->toolTip(), QString("Redo Mic volume (Ctrl+Y)"));
 
     QTest::keyClick(frame_.get(), Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Word(1, 0x14) == at; }, 3000));
+    EXPECT_TRUE(ProcessorHas(1, 0x14, 0, at));
     EXPECT_EQ(mic->value(), moved);
     QTest::keyClick(frame_.get(), Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(frame_.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
@@ -741,10 +655,10 @@ TEST_F(HistoryInShell, LoadingAModeFileIsOneStep)
 
     ASSERT_TRUE(frame_->View()->Undo());
     const uint32_t was = std::bit_cast<uint32_t>(static_cast<float>(reverb / 100.0));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Word(3, 0x1A, 1) == was; }, 3000));
-    EXPECT_EQ(Slider(kReverbSliderId)->value(), reverb);
+    EXPECT_TRUE(ProcessorHas(3, 0x1A, 1, was));
+    EXPECT_EQ(RibbonSlider(kReverbSliderId)->value(), reverb);
     ASSERT_TRUE(frame_->View()->Redo());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Word(3, 0x1A, 1) == fromFile; }, 3000));
+    EXPECT_TRUE(ProcessorHas(3, 0x1A, 1, fromFile));
 }
 
 // A recall reads another setting: a new history.
@@ -785,12 +699,12 @@ TEST_F(HistoryInShell, AbButtonSwitchesTheProcessorBetweenTheTuningAndB)
     const int tuned = ParamStore.GetInt(PRM_MUSIC_VOL);
     ASSERT_GT(tuned, start);
     const uint32_t tunedWord = std::bit_cast<uint32_t>(static_cast<float>(tuned / 100.0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Word(4, 11) == tunedWord; }, 3000));
+    ASSERT_TRUE(ProcessorHas(4, 11, 0, tunedWord));
 
     QTest::mouseClick(ab, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ab->text() == "B"; }, 3000));
     EXPECT_TRUE(ab->isChecked());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Word(4, 11) == startWord; }, 3000));
+    EXPECT_TRUE(ProcessorHas(4, 11, 0, startWord));
     EXPECT_EQ(ParamStore.GetInt(PRM_MUSIC_VOL), start);
     EXPECT_FALSE(History().CanUndo()) << "B has no steps of its own yet";
     frame_->View()->SwitchLanguage();
@@ -799,7 +713,7 @@ TEST_F(HistoryInShell, AbButtonSwitchesTheProcessorBetweenTheTuningAndB)
 
     QTest::mouseClick(ab, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ab->text() == "A"; }, 3000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Word(4, 11) == tunedWord; }, 3000));
+    EXPECT_TRUE(ProcessorHas(4, 11, 0, tunedWord));
     EXPECT_EQ(History().UndoTitle().en, "Music volume") << "A keeps its steps";
 
     frame_->View()->EndAb();

@@ -3,82 +3,47 @@
 // reaches the processor and the ribbon redraws, and an edit on the PC reaches the phone.
 #include "app/PhoneRemote.h"
 
-#include "app/AppFixture.h"
-#include "app/AppSettings.h"
-#include "app/AppText.h"
 #include "app/CKW4620v13View.h"
 #include "app/CMainFrame.h"
 #include "app/CPhoneRemoteDlg.h"
 #include "app/CRibbonBar.h"
 #include "app/ControllerSession.h"
-#include "dsp/Dynamics.h"
+#include "app/ShellOnProcessor.h"
 #include "history/EditHistory.h"
 #include "link/LinkState.h"
-#include "link/UsbTransport.h"
-#include "link/emulator/EmulatedProcessor.h"
-#include "link/emulator/VirtualHidBus.h"
 #include "remote/HttpTestClient.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <future>
-#include <memory>
+#include <optional>
+#include <string>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const char* kPath = "/dev/hidraw-dsp4620";
 constexpr int kMicSliderId = 32829; // the ribbon's mic volume on the input category
 
-class PhoneRemoteOnProcessor : public ::testing::Test
+class PhoneRemoteOnProcessor : public ShellOnProcessor
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir_.isValid());
-        ResetLinkState();
-        g_bConnected = 0;
-        g_bReadThreadEnd = 0;
-        previousPause_ = SetPauseFunction([](int) {});
-        SetUsbTimings({20ms, 200ms});
-        EmulatorOptions options;
-        options.latency = 0ms;
-        processor_ = std::make_shared<EmulatedProcessor>(options, ProcessorState::Factory());
-        bus_.AddInterface({kPath, 1, 0x2010, 0x1031, processor_, ""});
-        SetUsbBackend(&bus_);
-        settings_ = std::make_unique<AppSettings>(dir_.filePath("settings.ini"));
-        SetAppLanguage(1);
-        settings_->SetLanguage(1);
-        frame_ = MakeFrameOnVirtualBus(*settings_, bus_, NoWaitControllerOptions(), &session_);
-        frame_->View()->SetPause([](int) {});
-        View().Remote().SetPort(0);
-        View().Remote().SetTokenFile(dir_.filePath("remote-token"));
-        frame_->show();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return session_->Controller().SyncsHandled() >= 1 && session_->Settled(); },
-            10000));
-    }
+    PhoneRemoteOnProcessor() { start_.language = 1; }
 
+    // Nothing the phone does asks anything on the PC.
     void TearDown() override
     {
-        frame_.reset();
-        CloseUsbDevice(false);
-        SetUsbBackend(nullptr);
-        SetUsbTimings({});
-        SetPauseFunction(previousPause_);
-        SetAppLanguage(0);
+        EXPECT_TRUE(boxes_.empty()) << boxes_.front().text;
+        ShellOnProcessor::TearDown();
     }
-
-    CKW4620v13View& View() const { return *frame_->View(); }
 
     // An HTTP request from another thread while the window thread keeps taking events (the
     // server's work runs there).
@@ -94,14 +59,6 @@ protected:
             [&] { return answer.wait_for(0ms) == std::future_status::ready; }, 10000));
         return answer.get();
     }
-
-    QTemporaryDir dir_;
-    VirtualHidBus bus_;
-    std::shared_ptr<EmulatedProcessor> processor_;
-    std::unique_ptr<AppSettings> settings_;
-    std::unique_ptr<CMainFrame> frame_;
-    ControllerSession* session_ = nullptr;
-    PauseFunction previousPause_;
 };
 
 TEST_F(PhoneRemoteOnProcessor, TheRibbonButtonSwitchesItOnAndShowsTheCode)
@@ -153,9 +110,8 @@ TEST_F(PhoneRemoteOnProcessor, APhonesEditReachesTheProcessorAndTheRibbon)
     const HttpReply put = Request("PUT", "/api/v1/settings", R"({"mic.volume": 37})");
     ASSERT_EQ(put.status, 200) << put.body;
     const uint32_t expected = std::bit_cast<uint32_t>(0.37f);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return processor_->State().working.params.Word(1, 0x21) == expected; }, 3000));
-    auto* mic = qobject_cast<QSlider*>(frame_->Ribbon()->FindCommand(kMicSliderId));
+    EXPECT_TRUE(ProcessorHas(1, 0x21, 0, expected));
+    QSlider* mic = RibbonSlider(kMicSliderId);
     ASSERT_NE(mic, nullptr);
     EXPECT_EQ(mic->value(), 37) << "the ribbon redraws";
     // The phone's edit is a step of the window's history.

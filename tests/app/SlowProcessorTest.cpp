@@ -2,41 +2,31 @@
 // transport: the window never waits for it, the status line tells when it stops answering and
 // when it is back, the newest values reach it once it answers, and closing lets the last
 // reports and the farewell go out without freezing the window.
-#include "app/AppFixture.h"
-#include "app/AppSettings.h"
 #include "app/AppText.h"
 #include "app/CInfoDlg.h"
 #include "app/CKW4620v13View.h"
 #include "app/CMainFrame.h"
-#include "app/CRibbonBar.h"
 #include "app/ControllerSession.h"
-#include "app/QtUiPort.h"
-#include "dsp/Dynamics.h"
+#include "app/ShellOnProcessor.h"
 #include "link/LinkState.h"
 #include "link/Protocol.h"
 #include "link/UsbTransport.h"
-#include "link/emulator/EmulatedProcessor.h"
-#include "link/emulator/VirtualHidBus.h"
 #include "model/ParamIds.h"
 #include "model/ParamStore.h"
 
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 using namespace std::chrono_literals;
 
 namespace {
-constexpr const char* kPath = "/dev/hidraw-dsp4620";
 constexpr int kMusicSliderId = 32831; // the ribbon's music volume on the input category
 
 uint32_t PercentBits(int percent)
@@ -44,79 +34,29 @@ uint32_t PercentBits(int percent)
     return std::bit_cast<uint32_t>(static_cast<float>(percent / 100.0));
 }
 
-class SlowProcessor : public ::testing::Test
+class SlowProcessor : public ShellOnProcessor
 {
 protected:
-    void SetUp() override
+    SlowProcessor()
     {
-        ASSERT_TRUE(dir_.isValid());
-        ResetLinkState();
-        g_bConnected = 0;
-        g_bReadThreadEnd = 0;
-        previousPause_ = SetPauseFunction([](int) {});
-        SetUsbTimings({2000ms, 200ms});
-        SetUsbWireObserver([this](char direction, const Report& report) {
-            if (direction == '>') {
-                std::lock_guard lock(wireMutex_);
-                sent_.push_back(report[1]);
-            }
-        });
-        EmulatorOptions options;
-        options.latency = 0ms;
-        processor_ = std::make_shared<EmulatedProcessor>(options, ProcessorState::Factory());
-        bus_.AddInterface({kPath, 1, 0x2010, 0x1031, processor_, ""});
-        SetUsbBackend(&bus_);
-        settings_ = std::make_unique<AppSettings>(dir_.filePath("settings.ini"));
-        SetAppLanguage(1);
-        settings_->SetLanguage(1);
-        frame_ = MakeFrameOnVirtualBus(*settings_, bus_, NoWaitControllerOptions(), &session_);
-        frame_->View()->SetPause([](int) {});
-        frame_->Ui().SetBoxHook([this](const QString& text, const QString&) {
-            boxes_.push_back(text.toStdString());
-            return UiAnswer::No;
-        });
-        frame_->show();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return session_->Controller().SyncsHandled() >= 1 && session_->Settled(); },
-            10000));
+        start_.language = 1;
+        // Each write waits up to 2 s for the processor's answer.
+        start_.usb.pacing = 2000ms;
+        answer_ = UiAnswer::No;
     }
 
-    void TearDown() override
+    QSlider* MusicSlider() const { return RibbonSlider(kMusicSliderId); }
+    // The last command written, -1 before any.
+    int LastSent()
     {
-        frame_.reset();
-        CloseUsbDevice(false);
-        SetUsbWireObserver({});
-        SetUsbBackend(nullptr);
-        SetUsbTimings({});
-        SetPauseFunction(previousPause_);
-        SetAppLanguage(0);
-    }
-
-    std::vector<uint8_t> Sent()
-    {
-        std::lock_guard lock(wireMutex_);
-        return sent_;
-    }
-    QSlider* MusicSlider() const
-    {
-        return qobject_cast<QSlider*>(frame_->Ribbon()->FindCommand(kMusicSliderId));
+        const std::vector<uint8_t> sent = SentCommands();
+        return sent.empty() ? -1 : sent.back();
     }
     QString Status() const
     {
         frame_->UpdateStatus();
         return frame_->Pane120()->text();
     }
-
-    QTemporaryDir dir_;
-    VirtualHidBus bus_;
-    std::shared_ptr<EmulatedProcessor> processor_;
-    std::unique_ptr<AppSettings> settings_;
-    std::unique_ptr<CMainFrame> frame_;
-    ControllerSession* session_ = nullptr;
-    std::vector<std::string> boxes_;
-    PauseFunction previousPause_;
-    std::mutex wireMutex_;
-    std::vector<uint8_t> sent_;
 };
 
 TEST_F(SlowProcessor, SilentProcessor_QFiveTimesShowsTheVolumeAtOnceAndTheNewestGoesOutLater)
@@ -139,13 +79,11 @@ TEST_F(SlowProcessor, SilentProcessor_QFiveTimesShowsTheVolumeAtOnceAndTheNewest
     EXPECT_LE(processor_->RequestCount(0x09) - writesBefore, 1u);
 
     processor_->SetSilent(false);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return processor_->State().working.params.Word(4, 11) == PercentBits(shown); },
-        8000));
+    ASSERT_TRUE(ProcessorHas(4, 11, 0, PercentBits(shown), 8000));
     ASSERT_TRUE(QTest::qWaitFor([] { return UsbWritesIdle(); }, 8000));
     EXPECT_LT(processor_->RequestCount(0x09) - writesBefore, 5u)
         << "the positions the processor was too slow for were replaced by the newest";
-    EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+    EXPECT_TRUE(boxes_.empty()) << boxes_.front().text;
 }
 
 TEST_F(SlowProcessor, SilentProcessor_TheStatusLineTellsUntilItAnswersAgain)
@@ -191,7 +129,7 @@ TEST_F(SlowProcessor, ClosingBehindASilentProcessor_TheWindowLivesTheNoticeShows
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frame_->isVisible(); }, 10000));
     EXPECT_EQ(g_bConnected.load(), 0);
     EXPECT_FALSE(info->isVisible());
-    const std::vector<uint8_t> sent = Sent();
+    const std::vector<uint8_t> sent = SentCommands();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back(), kCmdFarewell);
     EXPECT_EQ(std::count(sent.begin(), sent.end(), kCmdFarewell), 1);
@@ -199,7 +137,7 @@ TEST_F(SlowProcessor, ClosingBehindASilentProcessor_TheWindowLivesTheNoticeShows
     EXPECT_GE(processor_->RequestCount(0x09), 2u);
     // The only box was the question about the changed setting (answered No).
     ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].rfind("parameter value is changed", 0), 0u) << boxes_[0];
+    EXPECT_EQ(boxes_[0].text.rfind("parameter value is changed", 0), 0u) << boxes_[0].text;
 }
 
 TEST_F(SlowProcessor, ClosingWhileAStatusPollIsUnansweredDoesNotWaitOnTheWindow)
@@ -212,7 +150,7 @@ TEST_F(SlowProcessor, ClosingWhileAStatusPollIsUnansweredDoesNotWaitOnTheWindow)
     // Nothing waits to be written, but the farewell would wait for the poll's answer.
     EXPECT_FALSE(frame_->close());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frame_->isVisible(); }, 10000));
-    EXPECT_EQ(Sent().back(), kCmdFarewell);
+    EXPECT_EQ(LastSent(), kCmdFarewell);
 }
 
 TEST_F(SlowProcessor, ClosingWithAnAnsweringProcessorStillClosesAtOnce)
@@ -222,7 +160,7 @@ TEST_F(SlowProcessor, ClosingWithAnAnsweringProcessorStillClosesAtOnce)
     ASSERT_TRUE(QTest::qWaitFor([] { return UsbProcessorAnswering(); }, 3000));
     EXPECT_TRUE(frame_->close());
     EXPECT_EQ(g_bConnected.load(), 0);
-    EXPECT_EQ(Sent().back(), kCmdFarewell);
+    EXPECT_EQ(LastSent(), kCmdFarewell);
 }
 
 } // namespace

@@ -55,6 +55,21 @@ int main(int argc, char** argv)
         p.SetSelected(4);
         Save(p, dir, QString("eq_panel_%1.png").arg(lang));
     }
+    for (const double ratio : {1.25, 1.5, 2.0}) {
+        // On screens scaled by a fraction too: the curve's pictures are worked out for the
+        // device's pixels, with no seam between them.
+        CEqPanel p;
+        p.resize(1000, 480);
+        p.SetPanelKind(5);
+        p.SetLanguage(1);
+        LoadTenBands(p);
+        p.SetSelected(4);
+        QImage img((QSizeF(p.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(ratio);
+        img.fill(Qt::black);
+        p.render(&img);
+        img.save(dir + QString("/eq_panel_x%1.png").arg(ratio));
+    }
     {
         // Band 6 selected, the pointer over band 3: the hover labels replace the selection's.
         CEqPanel p;

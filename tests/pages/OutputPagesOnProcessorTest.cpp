@@ -1,23 +1,15 @@
 // The delay and compressor pages in the main window, connected through the real transport to
 // an emulated processor on the virtual bus: what the user does on the page arrives in the
 // processor's parameters.
-#include "app/AppFixture.h"
-#include "app/AppSettings.h"
-#include "app/AppText.h"
 #include "app/CKW4620v13View.h"
 #include "app/CMainFrame.h"
-#include "app/ControllerSession.h"
 #include "app/HistoryRecorder.h"
-#include "app/QtUiPort.h"
+#include "app/ShellOnProcessor.h"
 #include "controls/CXBmpSlider.h"
+#include "dsp/DelayControl.h"
 #include "dsp/Dynamics.h"
 #include "dsp/SoundField.h"
 #include "history/EditHistory.h"
-#include "link/LinkState.h"
-#include "link/UsbTransport.h"
-#include "link/controller/VirtualBusWatcher.h"
-#include "link/emulator/EmulatedProcessor.h"
-#include "link/emulator/VirtualHidBus.h"
 #include "pages/CCompDlg.h"
 #include "pages/CDelayDlg.h"
 #include "pages/CSSVCDlg.h"
@@ -29,78 +21,24 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
-#include <memory>
 
 using namespace std::chrono_literals;
 
 namespace {
-constexpr const char* kPath = "/dev/hidraw-dsp4620";
-
-class OutputPagesOnProcessor : public ::testing::Test
+class OutputPagesOnProcessor : public ShellOnProcessor
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir_.isValid());
-        ResetLinkState();
-        g_bConnected = 0;
-        g_bReadThreadEnd = 0;
-        previousPause_ = SetPauseFunction([](int) {});
-        SetUsbTimings({20ms, 200ms});
-        EmulatorOptions options;
-        options.latency = 0ms;
-        processor_ = std::make_shared<EmulatedProcessor>(options, ProcessorState::Factory());
-        bus_.AddInterface({kPath, 1, 0x2010, 0x1031, processor_, ""});
-        SetUsbBackend(&bus_);
-
-        settings_ = std::make_unique<AppSettings>(dir_.filePath("settings.ini"));
-        SetAppLanguage(0);
-        frame_ = MakeFrameOnVirtualBus(*settings_, bus_, NoWaitControllerOptions(), &session_);
-        frame_->View()->SetPause([](int) {});
-        frame_->Ui().SetBoxHook([](const QString&, const QString&) { return UiAnswer::Ok; });
-        frame_->show();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return session_->Controller().SyncsHandled() >= 1 && session_->Settled(); },
-            10000));
-    }
-
-    void TearDown() override
-    {
-        frame_.reset();
-        CloseUsbDevice(false);
-        SetUsbBackend(nullptr);
-        SetUsbTimings({});
-        SetPauseFunction(previousPause_);
-        SetAppLanguage(0);
-    }
-
-    bool ProcessorHas(int block, int param, size_t index, uint32_t word)
-    {
-        return QTest::qWaitFor(
-            [&] { return processor_->State().working.params.Word(block, param, index) == word; },
-            3000);
-    }
-
     template <class Page> Page* Show(PageKind kind)
     {
-        frame_->View()->ShowPage(kind);
-        return dynamic_cast<Page*>(frame_->View()->CurrentPage());
+        View().ShowPage(kind);
+        return dynamic_cast<Page*>(View().CurrentPage());
     }
-
-    QTemporaryDir dir_;
-    VirtualHidBus bus_;
-    std::shared_ptr<EmulatedProcessor> processor_;
-    std::unique_ptr<AppSettings> settings_;
-    std::unique_ptr<CMainFrame> frame_;
-    ControllerSession* session_ = nullptr;
-    PauseFunction previousPause_;
 };
 
 TEST_F(OutputPagesOnProcessor, DelayEditsReachTheProcessor)
@@ -151,7 +89,7 @@ TEST_F(OutputPagesOnProcessor, SoundFieldEditsAreStepsThatUndoOnTheProcessor)
     ASSERT_NE(page, nullptr);
     EditHistory& history = *frame_->Session().History();
     const auto memory = [&] { return processor_->State().working.memory; };
-    const auto subLevel = [&] { return processor_->State().working.params.Word(8, 33, 0); };
+    const auto subLevel = [&] { return Word(8, 33, 0); };
     const auto startMemory = memory();
     const uint32_t startLevel = subLevel();
 
@@ -203,11 +141,7 @@ TEST_F(OutputPagesOnProcessor, DelaysFromPositionsIsOneStep)
     ASSERT_TRUE(frame_->View()->Undo());
     EXPECT_FALSE(history.CanUndo());
     const DelaySideCells mainL = DelayCellsOf(DELAY_MAIN_L);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            return processor_->State().working.params.Word(mainL.block, mainL.delayParam) ==
-                   start.params.Word(mainL.block, mainL.delayParam);
-        },
-        3000));
+    EXPECT_TRUE(ProcessorHas(mainL.block, mainL.delayParam, 0,
+                             start.params.Word(mainL.block, mainL.delayParam)));
 }
 } // namespace

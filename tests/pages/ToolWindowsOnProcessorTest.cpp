@@ -1,29 +1,22 @@
 // The three tool windows inside the main window, against an emulated processor on the virtual
 // bus through the real transport: what reaches the processor from "Apply", the mode reset,
 // learning a key, and remote data files.
-#include "app/AppFixture.h"
-#include "app/AppSettings.h"
 #include "app/AppText.h"
-#include "app/CInfoDlg.h"
 #include "app/CKW4620v13View.h"
 #include "app/CMainFrame.h"
 #include "app/CRibbonBar.h"
 #include "app/ControllerSession.h"
 #include "app/HistoryRecorder.h"
 #include "app/QtUiPort.h"
+#include "app/ShellOnProcessor.h"
 #include "controls/CGdipButton.h"
 #include "controls/CXBmpSlider.h"
-#include "dsp/Dynamics.h"
 #include "files/RemoteFile.h"
 #include "history/EditHistory.h"
 #include "i18n/Language.h"
 #include "link/LinkState.h"
 #include "link/MachineSettings.h"
 #include "link/Protocol.h"
-#include "link/UsbTransport.h"
-#include "link/controller/VirtualBusWatcher.h"
-#include "link/emulator/EmulatedProcessor.h"
-#include "link/emulator/VirtualHidBus.h"
 #include "model/ParamStore.h"
 #include "model/Writer.h"
 #include "pages/CRemoteDlg.h"
@@ -40,7 +33,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -50,13 +42,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 using namespace std::chrono_literals;
 
 namespace {
-constexpr const char* kPath = "/dev/hidraw-dsp4620";
 constexpr std::array<uint8_t, kMachineSettingsSize> kReported = {
     0, 70, 60, 99, 99, 1, 0x10, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 1};
 
@@ -71,94 +61,23 @@ int KeyOf(int function)
     return -1;
 }
 
-class ToolWindowsOnProcessor : public ::testing::Test
+class ToolWindowsOnProcessor : public ShellOnProcessor
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir_.isValid());
-        ResetLinkState();
-        ParamStore.ResetToDefaults();
-        g_bConnected = 0;
-        g_bReadThreadEnd = 0;
-        g_bPeakPolling = 1; // as at program start, whatever an earlier test left
-        previousPause_ = SetPauseFunction([](int) {});
-        SetUsbTimings({20ms, 200ms});
-        SetUsbWireObserver([this](char direction, const Report& report) {
-            if (direction == '>') {
-                std::lock_guard lock(mutex_);
-                sent_.push_back(report);
-            }
-        });
-        SetAppLanguage(0);
-    }
+    ToolWindowsOnProcessor() { start_.atSetUp = false; }
 
     // Starts the program with a processor whose learning answers after `learnDelay`.
     void Start(std::chrono::milliseconds learnDelay = 5ms)
     {
-        ProcessorState state = ProcessorState::Factory();
-        state.machineSettings = kReported;
-        EmulatorOptions options;
-        options.latency = 0ms;
-        options.learnDelay = learnDelay;
-        processor_ = std::make_shared<EmulatedProcessor>(options, state);
-        bus_.AddInterface({kPath, 1, 0x2010, 0x1031, processor_, ""});
-        SetUsbBackend(&bus_);
-        settings_ = std::make_unique<AppSettings>(dir_.filePath("settings.ini"));
-        frame_ = MakeFrameOnVirtualBus(*settings_, bus_, NoWaitControllerOptions(), &session_);
-        frame_->View()->SetPause([](int) {});
-        frame_->Ui().SetBoxHook([this](const QString& text, const QString& caption) {
-            boxes_.push_back((caption + " | " + text).toStdString());
-            return answer_;
-        });
-        frame_->show();
-        ASSERT_TRUE(WaitSettled(1));
+        start_.processor.machineSettings = kReported;
+        start_.emulator.learnDelay = learnDelay;
+        ASSERT_NO_FATAL_FAILURE(StartShell());
         // The answers of identification may land after the synchronisation ended.
         ASSERT_TRUE(
             QTest::qWaitFor([] { return g_MachineSettings.Snapshot() == kReported; }, 10000));
         ASSERT_TRUE(QTest::qWaitFor([] { return g_RemoteTable.Get(0) == 0x80; }, 10000));
     }
 
-    void TearDown() override
-    {
-        frame_.reset();
-        CloseUsbDevice(false);
-        SetUsbBackend(nullptr);
-        SetUsbTimings({});
-        SetUsbWireObserver({});
-        SetPauseFunction(previousPause_);
-        SetAppLanguage(0);
-    }
-
-    bool WaitSettled(int syncs)
-    {
-        return QTest::qWaitFor(
-            [&] { return session_->Controller().SyncsHandled() >= syncs && session_->Settled(); },
-            10000);
-    }
-    size_t Mark()
-    {
-        std::lock_guard lock(mutex_);
-        return sent_.size();
-    }
-    // What the window handed over is written by the link's writer thread: once it is out.
-    std::vector<Report> SentSince(size_t mark)
-    {
-        EXPECT_TRUE(DrainUsbWrites(std::chrono::seconds(5)));
-        std::lock_guard lock(mutex_);
-        return {sent_.begin() + static_cast<std::ptrdiff_t>(mark), sent_.end()};
-    }
-    // Command bytes sent since the mark, without status polls.
-    std::vector<int> CommandsSince(size_t mark)
-    {
-        std::vector<int> out;
-        for (const Report& r : SentSince(mark)) {
-            if (r[1] != kCmdStatus) {
-                out.push_back(r[1]);
-            }
-        }
-        return out;
-    }
     template <class T> T* Open(ToolKind kind)
     {
         frame_->View()->OpenToolWindow(kind);
@@ -176,14 +95,13 @@ protected:
         });
         remote->ClickKey(KeyOf(function));
     }
-    QString Info() const { return frame_->View()->InfoDlg()->Text(); }
     // Takes the processor away and brings it back 50 ms later, as a replug or a restart does;
     // returns once the program has read it again. Called from inside a nested dialog, the
     // arrival is handled in that dialog's event loop, as it is for a user.
     bool Replug()
     {
         const int syncs = session_->Controller().SyncsHandled();
-        return bus_.Restart(kPath, 50ms) && WaitSettled(syncs + 1);
+        return bus_.Restart(kProcessorPath, 50ms) && WaitSettled(syncs + 1);
     }
     static std::vector<uint8_t> ReadBytes(const std::string& path)
     {
@@ -206,18 +124,6 @@ protected:
         }
         return out;
     }
-
-    QTemporaryDir dir_;
-    VirtualHidBus bus_;
-    std::shared_ptr<EmulatedProcessor> processor_;
-    std::unique_ptr<AppSettings> settings_;
-    std::unique_ptr<CMainFrame> frame_;
-    ControllerSession* session_ = nullptr;
-    std::vector<std::string> boxes_;
-    UiAnswer answer_ = UiAnswer::Ok; // how every box is answered
-    PauseFunction previousPause_;
-    std::mutex mutex_;
-    std::vector<Report> sent_;
 };
 
 TEST_F(ToolWindowsOnProcessor, F7OpensTheSettingsOnceAndApplySendsTheRecordAsReported)
@@ -262,7 +168,7 @@ TEST_F(ToolWindowsOnProcessor, LoweringTheMicMaximumMovesTheRibbonsMicSlider)
 {
     Start();
     constexpr int kRibbonMicSlider = 32829;
-    auto* mic = qobject_cast<QSlider*>(frame_->Ribbon()->FindCommand(kRibbonMicSlider));
+    QSlider* mic = RibbonSlider(kRibbonMicSlider);
     ASSERT_NE(mic, nullptr);
     auto* dialog = Open<CSetDlg>(ToolKind::MachineSettings);
     ASSERT_NE(dialog, nullptr);
@@ -284,7 +190,7 @@ TEST_F(ToolWindowsOnProcessor, ModeButtonResetsThatModeAndReadsTheProcessorAgain
     size_t mark = Mark();
     QTest::mouseClick(dialog->ModeButton(2), Qt::LeftButton);
     EXPECT_EQ(boxes_,
-              std::vector<std::string>{"信息 | 确定要将机器模式三[User 3]恢复为出厂设置吗?"});
+              (std::vector<ShownBox>{{"信息", "确定要将机器模式三[User 3]恢复为出厂设置吗?"}}));
     EXPECT_TRUE(CommandsSince(mark).empty());
     EXPECT_EQ(session_->Controller().SyncsHandled(), syncs);
 
@@ -373,7 +279,7 @@ TEST_F(ToolWindowsOnProcessor, LearnedKeyFromAReportIsShownAndTheDialogClosesAft
     EXPECT_EQ(remote->StudyDialog(), nullptr);
     EXPECT_EQ(g_RemoteTable.Get(0), 0x5A);
     EXPECT_EQ(g_RemoteTable.Get(10), 0x1C);
-    EXPECT_EQ(CommandsSince(mark), (std::vector<int>{kCmdLearnKey}));
+    ASSERT_EQ(CommandsSince(mark), (std::vector<int>{kCmdLearnKey}));
     EXPECT_EQ(SentSince(mark).front()[2], 10);
     CRemoteStudyDlg fresh(1);
     EXPECT_EQ(fresh.CloseDelay(), 1000);
@@ -437,7 +343,7 @@ TEST_F(ToolWindowsOnProcessor, CancelLearningSendsStopAndUnsupportedKeysSendNoth
     EXPECT_EQ(unsupported, 3);
     EXPECT_TRUE(CommandsSince(mark).empty());
     ASSERT_EQ(boxes_.size(), 3u);
-    EXPECT_EQ(boxes_[0], "提示 | 不支持该功能");
+    EXPECT_EQ(boxes_[0], (ShownBox{"提示", "不支持该功能"}));
 }
 
 // The close box of the learning dialog tells the processor to stop learning, also while the
@@ -512,8 +418,8 @@ TEST_F(ToolWindowsOnProcessor, RemoteFilesSaveWithTheirExtensionLoadShortFilesAn
     QTest::mouseClick(remote->Button(1), Qt::LeftButton);
     EXPECT_EQ(Info(), "保存遥控文件失败");
     ASSERT_EQ(boxes_.size(), 2u);
-    EXPECT_EQ(boxes_[1].rfind("Can't write to file | Errcode=2,Can't write to file:", 0), 0u)
-        << boxes_[1];
+    EXPECT_EQ(boxes_[1].caption, "Can't write to file");
+    EXPECT_EQ(boxes_[1].text.rfind("Errcode=2,Can't write to file:", 0), 0u) << boxes_[1].text;
 
     // In English the notices are English.
     frame_->View()->SwitchLanguage();
