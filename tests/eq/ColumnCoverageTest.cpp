@@ -3,6 +3,7 @@
 // and thin ones, and edges along a column.
 #include "eq/ColumnCoverage.h"
 
+#include "TestCurves.h"
 #include "eq/CurveStrips.h"
 
 #include <QImage>
@@ -76,46 +77,15 @@ int Painted(const QImage& img)
     return count;
 }
 
-// The display samples of the curves the panel draws: flat, a narrow peak, a cliff, a spike,
-// a zig-zag, and a curve whose samples fall between pixel columns.
-std::vector<QPointF> Curve(int shape)
-{
-    std::vector<QPointF> pts;
-    for (int i = 0; i < 512; ++i) {
-        const double x = std::floor(36 + 958 * i / 511.0) + (shape == 5 ? 0.37 : 0.0);
-        const double u = (x - 520.0) / 12.0;
-        double y = 240.0;
-        switch (shape) {
-        case 1:
-            y = 240.0 - 120.0 / (1.0 + u * u);
-            break;
-        case 2:
-            y = x < 930 ? 200.0 : 200.0 + (x - 930.0) * 6.0;
-            break;
-        case 3:
-            y = i == 256 ? 60.0 : 300.0;
-            break;
-        case 4:
-            y = 200.0 + ((i % 2) != 0 ? 15.0 : -15.0) + 30.0 * std::sin(i * 0.03);
-            break;
-        case 5:
-            y = 233.3 + 90.0 * std::sin(i * 0.021);
-            break;
-        default:
-            break;
-        }
-        pts.emplace_back(x, y);
-    }
-    return pts;
-}
 } // namespace
 
 TEST(ColumnCoverage, CurveOutlinesMatchQtsFill)
 {
-    for (int shape = 0; shape < 6; ++shape) {
+    for (int shape = 0; shape < kTestCurveShapes; ++shape) {
         SCOPED_TRACE(shape);
-        const std::vector<QPointF> pts = Curve(shape);
-        for (const CurveStrip& s : CurveOutlineStrips(pts, 2.0, 32, 4.0, 36, 994)) {
+        const std::vector<QPointF> pts = TestCurve(shape);
+        for (const CurveStrip& s :
+             CurveOutlineStrips(pts, 2.0, 32, 4.0, kTestPlotLeft, kTestPlotRight)) {
             SCOPED_TRACE(s.left);
             const QImage qt = ByQt(s.outline, s.left, s.right, kCurveColour, QSize(1000, 480));
             const QImage ours =

@@ -2,6 +2,8 @@
 // gives what painting the whole outline gives, and the outline draws what a 2-pixel pen draws.
 #include "eq/CurveStrips.h"
 
+#include "TestCurves.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPen>
@@ -13,38 +15,8 @@
 #include <vector>
 
 namespace {
-constexpr int kLeft = 36;
-constexpr int kRight = 994;
-
-// Curves of 512 display samples across the plot: flat, a narrow peak, a cliff at the end,
-// a sharp spike, and a rough zig-zag.
-std::vector<QPointF> Curve(int shape)
-{
-    std::vector<QPointF> pts;
-    for (int i = 0; i < 512; ++i) {
-        const double x = std::floor(kLeft + (kRight - kLeft) * i / 511.0);
-        double y = 240.0;
-        const double u = (x - 520.0) / 12.0;
-        switch (shape) {
-        case 1:
-            y = 240.0 - 120.0 / (1.0 + u * u);
-            break;
-        case 2:
-            y = x < 930 ? 200.0 : 200.0 + (x - 930.0) * 6.0;
-            break;
-        case 3:
-            y = i == 256 ? 60.0 : 300.0;
-            break;
-        case 4:
-            y = 200.0 + ((i % 2) != 0 ? 15.0 : -15.0) + 30.0 * std::sin(i * 0.03);
-            break;
-        default:
-            break;
-        }
-        pts.emplace_back(x, y);
-    }
-    return pts;
-}
+constexpr int kLeft = kTestPlotLeft;
+constexpr int kRight = kTestPlotRight;
 
 QImage Blank()
 {
@@ -91,7 +63,7 @@ TEST(CurveStrips, StripsTileThePlotColumns)
 {
     for (int shape = 0; shape < 5; ++shape) {
         SCOPED_TRACE(shape);
-        const std::vector<QPointF> pts = Curve(shape);
+        const std::vector<QPointF> pts = TestCurve(shape);
         const std::vector<CurveStrip> strips = CurveOutlineStrips(pts, 2.0, 32, 4.0, kLeft, kRight);
         ASSERT_GT(strips.size(), 10u);
         EXPECT_EQ(strips.front().left, kLeft);
@@ -114,7 +86,7 @@ TEST(CurveStrips, StripsPaintWhatTheWholeOutlinePaints)
 {
     for (int shape = 0; shape < 5; ++shape) {
         SCOPED_TRACE(shape);
-        const std::vector<QPointF> pts = Curve(shape);
+        const std::vector<QPointF> pts = TestCurve(shape);
         QImage whole = Blank();
         Paint(whole, CurveOutlineStrips(pts, 2.0, 4096, 4.0, kLeft, kRight), false);
         QImage strips = Blank();
@@ -129,7 +101,7 @@ TEST(CurveStrips, OutlineDrawsWhatATwoPixelPenDraws)
 {
     for (int shape = 0; shape < 4; ++shape) {
         SCOPED_TRACE(shape);
-        const std::vector<QPointF> pts = Curve(shape);
+        const std::vector<QPointF> pts = TestCurve(shape);
         QImage pen = Blank();
         {
             QPainter p(&pen);
@@ -177,7 +149,7 @@ TEST(CurveStrips, AreaStripsPaintWhatTheWholeAreaPaints)
         for (const double base : {240.0, 500.0}) {
             SCOPED_TRACE(testing::Message() << shape << " " << base);
             // Samples between pixel columns too.
-            std::vector<QPointF> pts = Curve(shape);
+            std::vector<QPointF> pts = TestCurve(shape);
             for (QPointF& pt : pts) {
                 pt.rx() += 0.37;
             }
