@@ -15,43 +15,14 @@
 #include "link/Protocol.h"
 #include "link/UsbTransport.h"
 #include "link/controller/Synchronizer.h"
-#include "link/emulator/EmulatedProcessor.h"
-#include "link/emulator/VirtualHidBus.h"
 #include "model/Report.h"
+#include "support/EmulatedProcessorLink.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <string>
 
 namespace {
-
-struct SlowProcessorLink
-{
-    SlowProcessorLink()
-    {
-        EmulatorOptions options;
-        options.latency = std::chrono::milliseconds(2);
-        std::string error;
-        processor = EmulatedProcessor::Create(options, &error);
-        bus.AddInterface({"emulated:ab-bench", 1, 0x2010, 0x1031, processor, ""});
-        SetUsbBackend(&bus);
-        SetUsbTimings({std::chrono::milliseconds(1800), std::chrono::milliseconds(1000)});
-        previousPause = SetPauseFunction([](int) {});
-        ok = ConnectUsbDevice() == 1;
-    }
-    ~SlowProcessorLink()
-    {
-        CloseUsbDevice(false);
-        SetUsbBackend(nullptr);
-        SetUsbTimings({});
-        SetPauseFunction(previousPause);
-    }
-    VirtualHidBus bus;
-    std::shared_ptr<EmulatedProcessor> processor;
-    PauseFunction previousPause;
-    bool ok = false;
-};
 
 void TuneSomething()
 {
@@ -66,7 +37,10 @@ void TuneSomething()
 void BM_AbSwitch(benchmark::State& state)
 {
     ResetLinkState();
-    SlowProcessorLink link;
+    EmulatorOptions options;
+    options.latency = std::chrono::milliseconds(2);
+    const EmulatedProcessorLink link(
+        options, {std::chrono::milliseconds(1800), std::chrono::milliseconds(1000)});
     if (!link.ok) {
         state.SkipWithError("no emulated processor");
         return;

@@ -9,53 +9,31 @@
 // latency, the default 1800 ms pacing and the real settling pauses, to be compared with the
 // wait dialog's 20 s time-out.
 
-#include "dsp/Dynamics.h"
 #include "link/LinkState.h"
 #include "link/UsbTransport.h"
 #include "link/controller/Synchronizer.h"
-#include "link/emulator/EmulatedProcessor.h"
-#include "link/emulator/VirtualHidBus.h"
+#include "support/EmulatedProcessorLink.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <string>
 
 namespace {
 
-struct ZeroLatencyLink
+// The processor answering at once (or after its default latency), with the given pacing.
+EmulatedProcessorLink MakeLink(std::chrono::milliseconds pacing, bool zeroLatency = true)
 {
-    explicit ZeroLatencyLink(std::chrono::milliseconds pacing, bool zeroLatency = true)
-    {
-        EmulatorOptions options;
-        if (zeroLatency) {
-            options.latency = std::chrono::milliseconds(0);
-        }
-        std::string error;
-        processor = EmulatedProcessor::Create(options, &error);
-        bus.AddInterface({"emulated:sync-bench", 1, 0x2010, 0x1031, processor, ""});
-        SetUsbBackend(&bus);
-        SetUsbTimings({pacing, std::chrono::milliseconds(1000)});
-        previousPause = SetPauseFunction([](int) {});
-        ok = ConnectUsbDevice() == 1;
+    EmulatorOptions options;
+    if (zeroLatency) {
+        options.latency = std::chrono::milliseconds(0);
     }
-    ~ZeroLatencyLink()
-    {
-        CloseUsbDevice(false);
-        SetUsbBackend(nullptr);
-        SetUsbTimings({});
-        SetPauseFunction(previousPause);
-    }
-    VirtualHidBus bus;
-    std::shared_ptr<EmulatedProcessor> processor;
-    PauseFunction previousPause;
-    bool ok = false;
-};
+    return {options, {pacing, std::chrono::milliseconds(1000)}};
+}
 
 void RunSync(benchmark::State& state, SyncDirection direction, std::chrono::milliseconds pacing)
 {
     ResetLinkState();
-    ZeroLatencyLink link(pacing);
+    const EmulatedProcessorLink link = MakeLink(pacing);
     if (!link.ok) {
         state.SkipWithError("no emulated processor");
         return;
@@ -103,7 +81,7 @@ void BM_FullWriteSync(benchmark::State& state)
 void RunSyncAsSeen(benchmark::State& state, SyncDirection direction)
 {
     ResetLinkState();
-    ZeroLatencyLink link(UsbTimings{}.pacing, false);
+    const EmulatedProcessorLink link = MakeLink(UsbTimings{}.pacing, false);
     if (!link.ok) {
         state.SkipWithError("no emulated processor");
         return;
