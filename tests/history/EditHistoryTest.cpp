@@ -8,14 +8,12 @@
 #include "dsp/SoundField.h"
 #include "history/SettingComparison.h"
 #include "history/SettingRestore.h"
-#include "link/LinkState.h"
-#include "model/CmdVersion.h"
-#include "model/DeviceMemory.h"
 #include "model/ParamIds.h"
 #include "model/ParamStore.h"
 #include "model/Report.h"
 #include "model/Setters.h"
 #include "settings/SettingCatalogue.h"
+#include "settings/SettingsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,23 +24,19 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class EditHistoryTest : public ::testing::Test
+class EditHistoryTest : public SettingsFixture
 {
 protected:
     void SetUp() override
     {
-        ResetLinkState();
-        ParamStore.ResetToDefaults();
-        ResetDeviceMemoryToStartup();
-        g_nCmdVersion.store(0x15);
+        SettingsFixture::SetUp();
         previousPause_ = SetPauseFunction([](int) {});
         history_ = std::make_unique<EditHistory>(EditHistory::Limits{}, [this] { return now_; });
     }
     void TearDown() override
     {
         SetPauseFunction(previousPause_);
-        ParamStore.ResetToDefaults();
-        ResetDeviceMemoryToStartup();
+        SettingsFixture::TearDown();
     }
 
     // One edit as a page makes it: marked, then the setter.
@@ -62,8 +56,6 @@ protected:
     std::chrono::steady_clock::time_point now_{};
     std::unique_ptr<EditHistory> history_;
     PauseFunction previousPause_;
-    RecordingSink sink_;
-    ScopedReportSink attach_{&sink_};
 };
 
 // Undo writes the earlier value through the same setter, redo the later one: the reports are
